@@ -1,0 +1,15 @@
+-- Cluster-wide roles of the plant stand-in. Run by scripts/plant-db as the server's superuser,
+-- with the psql variables app_user, app_password (the library's login) set.
+--
+-- navro_owner  owns every plant object; nobody logs in as it.
+-- navro_user   the application role: every grant on the plant goes to it. The library's login is
+--              a member that does not inherit it, so the plant is unreadable until the session
+--              enables the role through navro.set_role(role, password).
+SELECT 'CREATE ROLE navro_owner NOLOGIN'
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'navro_owner') \gexec
+SELECT 'CREATE ROLE navro_user NOLOGIN'
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'navro_user') \gexec
+SELECT format('CREATE ROLE %I LOGIN NOINHERIT', :'app_user')
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'app_user') \gexec
+ALTER ROLE :"app_user" LOGIN NOINHERIT PASSWORD :'app_password';
+GRANT navro_user TO :"app_user";

@@ -1,0 +1,53 @@
+#include "database/LibrarySettings.h"
+
+#include "platform/Errors.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace database {
+
+QString LibrarySettings::defaultFilePath()
+{
+    const QString configured = qEnvironmentVariable("V95396_IR20391_CONFIG");
+    if (!configured.isEmpty())
+        return configured;
+    return QFileInfo(platform::libraryPath())
+        .absoluteDir()
+        .filePath(QStringLiteral("V95396_IR20391.ini"));
+}
+
+LibrarySettings LibrarySettings::load()
+{
+    return loadFrom(defaultFilePath());
+}
+
+LibrarySettings LibrarySettings::loadFrom(const QString &path)
+{
+    LibrarySettings settings;
+    settings.filePath = path;
+    if (!QFileInfo::exists(path))
+        return settings;
+
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError)
+        throw platform::SettingsError(
+            QStringLiteral("Arquivo de configuração ilegível: %1").arg(path));
+    settings.driver = file.value(QStringLiteral("database/driver"), settings.driver).toString();
+    settings.roleName = file.value(QStringLiteral("role/name"), settings.roleName).toString();
+    if (file.contains(QStringLiteral("role/password"))) {
+        // As with libpq's .pgpass: a password is taken only from a file nobody else can read.
+        if (!platform::isPrivateFile(path))
+            throw platform::SettingsError(
+                QStringLiteral("O arquivo de configuração %1 guarda a senha do papel da aplicação "
+                               "mas pode ser lido por outros usuários; restrinja o acesso "
+                               "(por exemplo chmod 600).")
+                    .arg(path));
+        settings.rolePassword = file.value(QStringLiteral("role/password")).toString();
+    }
+    return settings;
+}
+
+} // namespace database

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "database/Dialect.h"
+
+#include <QStringList>
+
+namespace database {
+
+// Every statement of the library, once per dialect, compiled in as :/sql/<dialect>/<name>.sql.
+QString statementText(Dialect dialect, const QString &name);
+QStringList statementNames(Dialect dialect);
+
+// The names a statement text expects from the code: its ":name" bind parameters and its
+// "${name}" markers (values the code must substitute, such as Oracle's role statement, which
+// takes no bind). Quoted strings and comments are skipped.
+QStringList statementParameters(const QString &text);
+
+} // namespace database

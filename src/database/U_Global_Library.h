@@ -1,0 +1,33 @@
+#pragma once
+
+#include "database/Connection.h"
+
+#include <QObject>
+
+// The global data module: it holds the library's one connection, runs the session set-up on
+// every connect and changes the session's current company.
+class TGlobal_Library : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TGlobal_Library(QObject *parent = nullptr);
+    ~TGlobal_Library() override;
+
+    // Makes the code the current company of the open session (opening it first when needed).
+    // "DEFAULT COMPANY" keeps its value, so a reconnect sets it again.
+    void SetEmpresa(double codigo_empresa);
+
+    // The main and only connection; every statement of the library runs on it.
+    database::Connection *const DBXConnection;
+
+private:
+    void DBXConnectionAfterConnect(database::Connection &connection);
+};
+
+// "DEFAULT COMPANY" as the set-up reads it: a number in the user's format, blanks around it
+// allowed; empty, missing or not a number gives 0.
+double defaultCompanyCode(const QString &value);
+
+// The data module forms reach the connection through; set while the library is started.
+extern TGlobal_Library *Global_Library;

@@ -1,0 +1,1 @@
+SELECT pkg_navro.get_empresa() AS "Empresa"

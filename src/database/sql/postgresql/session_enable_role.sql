@@ -1,0 +1,1 @@
+SELECT navro.set_role(:role, :password)

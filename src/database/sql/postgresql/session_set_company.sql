@@ -1,0 +1,1 @@
+SELECT pkg_navro.set_empresa(:empresa)

@@ -1,0 +1,107 @@
+#include "host/Library.h"
+
+#include "database/U_Global_Library.h"
+#include "host/ConnectionText.h"
+#include "platform/ErrorHandler.h"
+#include "platform/Errors.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+int applicationArgc = 1;
+char applicationName[] = "V95396_IR20391";
+char *applicationArgv[] = {applicationName, nullptr};
+
+} // namespace
+
+Library &Library::instance()
+{
+    static Library library;
+    return library;
+}
+
+void Library::ensureApplication()
+{
+    if (!QApplication::instance())
+        m_ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    if (!m_ownerWindow) {
+        m_ownerWindow = std::make_unique<QWidget>();
+        m_ownerWindow->setObjectName(QStringLiteral("V95396_IR20391_Owner"));
+    }
+}
+
+void Library::ensureStarted()
+{
+    if (m_exited)
+        throw platform::Error(QStringLiteral("A biblioteca já foi finalizada (LibExit)."));
+    if (m_started)
+        return;
+    ensureApplication();
+    m_dataModule = std::make_unique<TGlobal_Library>();
+    Global_Library = m_dataModule.get();
+    m_started = true;
+}
+
+void Library::DBSyncXE(const QString &connectionText)
+{
+    ensureStarted();
+    Global_Library->DBXConnection->setParameters(parseConnectionText(connectionText));
+    Global_Library->DBXConnection->open();
+}
+
+void Library::SetEmpresa(double codigo_empresa)
+{
+    ensureStarted();
+    Global_Library->SetEmpresa(codigo_empresa);
+}
+
+void Library::ShowReport(bool modal)
+{
+    Q_UNUSED(modal);
+    ensureStarted();
+    throw platform::Error(QStringLiteral(
+        "O relatório R01 - Monitoramento de Recebimento de Animais - Etapa Curral ainda não está "
+        "disponível nesta versão da biblioteca."));
+}
+
+void Library::LibExit()
+{
+    if (m_exited)
+        return;
+    Global_Library = nullptr;
+    m_dataModule.reset();
+    m_exited = true;
+}
+
+void Library::unload()
+{
+    if (!m_exited) {
+        std::fputs("Need call dxFinalize before free library!\n", stderr);
+        LibExit();
+    }
+    m_ownerWindow.reset();
+    m_ownApplication.reset();
+}
+
+int Library::runExport(const std::function<void()> &call) noexcept
+{
+    try {
+        call();
+        m_lastError.clear();
+        return 0;
+    } catch (...) {
+        try {
+            m_lastError = platform::errorText(std::current_exception()).toUtf8();
+        } catch (...) {
+            m_lastError = "Erro desconhecido";
+        }
+        return 1;
+    }
+}
+
+} // namespace host

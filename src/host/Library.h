@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QApplication;
+class QWidget;
+class TGlobal_Library;
+
+namespace host {
+
+// The library's life from the host's point of view: start-up on the first call (never inside the
+// loader's lock), the connection, the company, the report, and the orderly shut-down.
+class Library
+{
+public:
+    static Library &instance();
+
+    // Start-up: the application object when the process has none, the invisible window that
+    // owns the library's windows, then the data module (connection closed), then the lookup
+    // dialogs. Runs once; later calls find everything there.
+    void ensureStarted();
+    bool isStarted() const { return m_started; }
+    QWidget *ownerWindow() const { return m_ownerWindow.get(); }
+
+    void DBSyncXE(const QString &connectionText);
+    void SetEmpresa(double codigo_empresa);
+    void ShowReport(bool modal);
+
+    // Frees the lookup dialogs, then the data module, clearing each global reference first.
+    void LibExit();
+    bool hasExited() const { return m_exited; }
+
+    // The library file is being unloaded: what LibExit did not free is freed now, then the
+    // report windows and the application object the library created.
+    void unload();
+
+    // Runs one export: never lets an exception escape, keeps the failure's text for the host.
+    int runExport(const std::function<void()> &call) noexcept;
+    const QByteArray &lastError() const { return m_lastError; }
+
+private:
+    Library() = default;
+    void ensureApplication();
+
+    bool m_started = false;
+    bool m_exited = false;
+    std::unique_ptr<QApplication> m_ownApplication;
+    std::unique_ptr<QWidget> m_ownerWindow;
+    std::unique_ptr<TGlobal_Library> m_dataModule;
+    // The single-choice and multi-select lookup dialogs take their places here, created after
+    // the data module and freed before it.
+    QByteArray m_lastError;
+};
+
+} // namespace host

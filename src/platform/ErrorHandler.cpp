@@ -1,0 +1,68 @@
+#include "platform/ErrorHandler.h"
+
+#include "platform/Errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+void showMessageBox(const QString &text)
+{
+    QWidget *parent = QApplication::activeWindow();
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+ErrorPresenter &presenter()
+{
+    static ErrorPresenter current;
+    return current;
+}
+
+} // namespace
+
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+bool isSilentAbort(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void handleError(std::exception_ptr error)
+{
+    if (!error || isSilentAbort(error))
+        return;
+    const QString text = errorText(error);
+    if (presenter())
+        presenter()(text);
+    else
+        showMessageBox(text);
+}
+
+ErrorPresenter setErrorPresenter(ErrorPresenter replacement)
+{
+    ErrorPresenter previous = std::move(presenter());
+    presenter() = std::move(replacement);
+    return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace platform {
+
+// The text of a caught exception, for a message box, a return code or an exit code.
+QString errorText(std::exception_ptr error);
+
+bool isSilentAbort(std::exception_ptr error);
+
+// The one place where an error that reached the top of a user action is shown: a silent abort is
+// swallowed, anything else appears in a message box. Tests replace the presenter.
+void handleError(std::exception_ptr error);
+
+using ErrorPresenter = std::function<void(const QString &text)>;
+// Installs a presenter and returns the previous one; an empty presenter restores the message box.
+ErrorPresenter setErrorPresenter(ErrorPresenter presenter);
+
+} // namespace platform

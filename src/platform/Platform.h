@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The few operating-system calls the library needs, each with a Windows and a POSIX twin.
+namespace platform {
+
+// Full path of the running program's executable (the host process, not this library).
+QString executablePath();
+
+// Full path of the module file that holds this code (the shared library when loaded by a host).
+QString libraryPath();
+
+// Windows-1252 (the ANSI code page of Brazilian Windows) to text and back. A character that the
+// code page cannot hold becomes "?".
+QString fromAnsi(const char *text);
+QString fromAnsi(const QByteArray &bytes);
+QByteArray toAnsi(const QString &text);
+
+// True when no user but the owner can read the file (POSIX: no group or other bits; Windows: the
+// file's access list is left to the folder it lives in, so this answers true).
+bool isPrivateFile(const QString &path);
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// report-host: drives the report library in-process, as a host would, from the command line.
+//
+//   report-host connect --connection FILE   connect with a host's connection text and print the
+//                                           session's current company and the server time
+#include "Commands.h"
+
+#include "platform/ErrorHandler.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream err(stderr);
+    if (arguments.isEmpty()) {
+        err << reporthost::usage();
+        return 2;
+    }
+    const QString command = arguments.takeFirst();
+    // Only "show" opens windows; the other commands run without a display.
+    if (command != QLatin1String("show") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    try {
+        return reporthost::run(command, arguments);
+    } catch (...) {
+        err << "report-host: " << platform::errorText(std::current_exception()) << '\n';
+        return 1;
+    }
+}
