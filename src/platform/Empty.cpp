@@ -1,0 +1,1 @@
+// Placeholder so that a subsystem folder with no code yet still builds a library.
