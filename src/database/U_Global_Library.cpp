@@ -8,8 +8,6 @@
 
 TGlobal_Library *Global_Library = nullptr;
 
-namespace {
-
 // Oracle's SET ROLE takes no bind: the role name goes in as a plain identifier and the password
 // as a double-quoted identifier, so neither may carry anything that would end it early.
 void checkOracleRoleValues(const QString &role, const QString &password)
@@ -24,6 +22,8 @@ void checkOracleRoleValues(const QString &role, const QString &password)
                 "A senha do papel da aplicação não pode conter aspas duplas nem caracteres de "
                 "controle."));
 }
+
+namespace {
 
 void enableApplicationRole(database::Statement &statement,
                            const database::LibrarySettings &settings)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -16,6 +17,14 @@ namespace {
 int applicationArgc = 1;
 char applicationName[] = "V95396_IR20391";
 char *applicationArgv[] = {applicationName, nullptr};
+
+// Runs before the Qt objects created while the application object was built are torn down:
+// a process that ends without unloading the library must free its windows and the application
+// object while Qt can still take them apart.
+void unloadAtExit()
+{
+    Library::instance().unload();
+}
 
 } // namespace
 
@@ -27,8 +36,10 @@ Library &Library::instance()
 
 void Library::ensureApplication()
 {
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
         m_ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+        std::atexit(unloadAtExit);
+    }
     if (!m_ownerWindow) {
         m_ownerWindow = std::make_unique<QWidget>();
         m_ownerWindow->setObjectName(QStringLiteral("V95396_IR20391_Owner"));
@@ -80,6 +91,9 @@ void Library::LibExit()
 
 void Library::unload()
 {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
     if (!m_exited) {
         std::fputs("Need call dxFinalize before free library!\n", stderr);
         LibExit();

@@ -48,6 +48,7 @@ private:
 
     bool m_started = false;
     bool m_exited = false;
+    bool m_unloaded = false;
     std::unique_ptr<QApplication> m_ownApplication;
     std::unique_ptr<QWidget> m_ownerWindow;
     std::unique_ptr<TGlobal_Library> m_dataModule;

@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,6 +12,30 @@
 #endif
 
 namespace platform {
+
+#ifndef _WIN32
+namespace {
+
+// Bytes 0x80 to 0x9F of Windows-1252; the five bytes the code page leaves undefined map to the
+// control characters of the same number, as Windows does. Every other byte is its own Latin-1
+// character.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char encodeWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (windows1252High[i] == c)
+            return char(0x80 + i);
+    return '?';
+}
+
+} // namespace
+#endif
 
 QString executablePath()
 {
@@ -59,8 +81,12 @@ QString fromAnsi(const QByteArray &bytes)
     MultiByteToWideChar(1252, 0, bytes.constData(), int(bytes.size()), wide.data(), size);
     return QString::fromStdWString(wide);
 #else
-    QStringDecoder decoder("windows-1252");
-    return decoder.decode(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        text[i] = QChar(byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : byte);
+    }
+    return text;
 #endif
 }
 
@@ -69,17 +95,20 @@ QByteArray toAnsi(const QString &text)
 #ifdef _WIN32
     if (text.isEmpty())
         return QByteArray();
+    // No best-fit: a character the code page cannot hold becomes "?", never a look-alike.
     const std::wstring wide = text.toStdWString();
-    const int size =
-        WideCharToMultiByte(1252, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
     QByteArray bytes(size, '\0');
-    WideCharToMultiByte(1252, 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), bytes.data(),
+                        size, nullptr, nullptr);
     return bytes;
 #else
-    // The encoder turns what the code page cannot hold into "?", as Windows does.
-    QStringEncoder encoder("windows-1252");
-    return encoder.encode(text);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        bytes.append(encodeWindows1252(c));
+    return bytes;
 #endif
 }
 

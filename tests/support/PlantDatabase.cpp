@@ -40,10 +40,11 @@ PlantDatabase::PlantDatabase()
     : m_name(QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128).left(16)),
       m_adminConnection(QStringLiteral("plant-admin-") + QUuid::createUuid().toString())
 {
-    QSqlDatabase postgres = admin(QStringLiteral("postgres"));
-    run(postgres, QStringLiteral("CREATE DATABASE %1 TEMPLATE plant_template").arg(m_name));
-    postgres.close();
-    QSqlDatabase::removeDatabase(m_adminConnection);
+    {
+        QSqlDatabase postgres = admin(QStringLiteral("postgres"));
+        run(postgres, QStringLiteral("CREATE DATABASE %1 TEMPLATE plant_template").arg(m_name));
+        postgres.close();
+    }
     qputenv("V95396_IR20391_CONFIG", settingsPath().toLocal8Bit());
 }
 

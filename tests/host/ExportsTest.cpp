@@ -1,0 +1,132 @@
+#include "PlantDatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The exports as a host sees them: the built shared library loaded with the platform's loader by
+// a stand-in host process, one process per scenario.
+class ExportsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    struct Run
+    {
+        QStringList lines;
+        QString errors;
+    };
+
+    Run host(const QStringList &calls, const QString &settingsPath = QString())
+    {
+        QProcess process;
+        if (!settingsPath.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("V95396_IR20391_CONFIG"), settingsPath);
+            process.setProcessEnvironment(env);
+        }
+        process.start(QStringLiteral(FAKE_HOST), QStringList{QStringLiteral(LIBRARY_FILE)} + calls);
+        if (!process.waitForFinished(60000))
+            qFatal("fake host did not finish");
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            qWarning() << "fake host ended badly:" << process.readAllStandardError();
+        return {QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private slots:
+    void orderlyLifecycle()
+    {
+        PlantDatabase plant;
+        const QString connection = writeFile("ok.txt", plant.connectionText("1").toLatin1());
+        const Run run =
+            host({"connect", connection, "company", "7", "report", "1", "exit", "unload"});
+        QCOMPARE(run.lines.value(0), QStringLiteral("connect rc=0 error="));
+        QCOMPARE(run.lines.value(1), QStringLiteral("company rc=0 error="));
+        QVERIFY2(run.lines.value(2).startsWith("report rc=1 error="),
+                 qPrintable(run.lines.value(2)));
+        QCOMPARE(run.lines.value(3), QStringLiteral("exit rc=0 error="));
+        QVERIFY(!run.errors.contains("Need call dxFinalize"));
+    }
+
+    void failuresReachTheHostAsCodesAndTexts_data()
+    {
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("expectedStart");
+        QTest::newRow("company before any connection")
+            << QStringList{"company", "7"} << "company rc=1 error=Falha ao conectar";
+        QTest::newRow("null connection text")
+            << QStringList{"connect-null"} << "connect-null rc=1 error=Falha ao conectar";
+    }
+    void failuresReachTheHostAsCodesAndTexts()
+    {
+        QFETCH(QStringList, calls);
+        QFETCH(QString, expectedStart);
+        PlantDatabase plant;
+        const Run run = host(calls + QStringList{"exit"});
+        QVERIFY2(run.lines.value(0).startsWith(expectedStart), qPrintable(run.lines.value(0)));
+        QCOMPARE(run.lines.value(1), QStringLiteral("exit rc=0 error="));
+    }
+
+    // Neither the login password nor the role password may appear in an error text.
+    void refusedPasswordsStayOutOfErrorTexts()
+    {
+        PlantDatabase plant;
+        const QString wrongLogin = QStringLiteral("WrongLogin4711");
+        QString text = plant.connectionText("1");
+        text.replace(plant.password(), wrongLogin);
+        const Run refusedLogin = host({"connect", writeFile("bad.txt", text.toLatin1()), "exit"});
+        QVERIFY2(refusedLogin.lines.value(0).startsWith("connect rc=1 error="),
+                 qPrintable(refusedLogin.lines.value(0)));
+        QVERIFY(!refusedLogin.lines.join('\n').contains(wrongLogin));
+        QVERIFY(!refusedLogin.errors.contains(wrongLogin));
+
+        const QString wrongRole = QStringLiteral("WrongRole0815");
+        const QString settings = writeFile(
+            "wrong-role.ini", "[database]\ndriver=QPSQL\n[role]\nname=navro_user\npassword=" +
+                                  wrongRole.toLatin1() + "\n");
+        const QString connection = writeFile("ok.txt", plant.connectionText("1").toLatin1());
+        const Run refusedRole = host({"connect", connection, "exit"}, settings);
+        QVERIFY2(refusedRole.lines.value(0).contains("senha ausente ou inválida para o papel"),
+                 qPrintable(refusedRole.lines.value(0)));
+        QVERIFY(!refusedRole.lines.join('\n').contains(wrongRole));
+        QVERIFY(!refusedRole.lines.join('\n').contains(plant.password()));
+    }
+
+    void unloadWithoutLibExitWarnsAndCleansUp()
+    {
+        PlantDatabase plant;
+        const QString connection = writeFile("ok.txt", plant.connectionText("1").toLatin1());
+        const Run run = host({"connect", connection, "unload"});
+        QCOMPARE(run.lines.value(0), QStringLiteral("connect rc=0 error="));
+        QCOMPARE(run.lines.value(1), QStringLiteral("unload"));
+        QVERIFY2(run.errors.contains("Need call dxFinalize before free library!"),
+                 qPrintable(run.errors));
+    }
+
+    void exportsAfterLibExitFail()
+    {
+        PlantDatabase plant;
+        const QString connection = writeFile("ok.txt", plant.connectionText("1").toLatin1());
+        const Run run = host({"connect", connection, "exit", "company", "3"});
+        QCOMPARE(run.lines.value(1), QStringLiteral("exit rc=0 error="));
+        QVERIFY2(run.lines.value(2).startsWith("company rc=1 error="),
+                 qPrintable(run.lines.value(2)));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportsTest)
+#include "ExportsTest.moc"
