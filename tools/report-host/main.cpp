@@ -7,8 +7,14 @@
 #include "platform/ErrorHandler.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 int main(int argc, char **argv)
 {
@@ -22,8 +28,19 @@ int main(int argc, char **argv)
     }
     const QString command = arguments.takeFirst();
     // Only "show" opens windows; the other commands run without a display.
-    if (command != QLatin1String("show") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (command != QLatin1String("show") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef _WIN32
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+            // Qt wants a private runtime folder even without a display.
+            const QString runtime =
+                QDir::temp().filePath(QStringLiteral("report-host-runtime-%1").arg(getuid()));
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+#endif
+    }
     try {
         return reporthost::run(command, arguments);
     } catch (...) {
