@@ -53,6 +53,9 @@ void Library::ensureStarted()
     if (m_started)
         return;
     ensureApplication();
+    // The field-mapping registry was built when the library file loaded. Now, in this order: the
+    // data module (its connection closed), the single-choice lookup dialog, the multi-select
+    // lookup dialog.
     m_dataModule = std::make_unique<TGlobal_Library>();
     Global_Library = m_dataModule.get();
     m_started = true;

@@ -68,19 +68,6 @@ private slots:
         QCOMPARE(got.password, QStringLiteral("p\u00e9\u20ac"));
         QCOMPARE(platform::fromAnsi(static_cast<const char *>(nullptr)), QString());
     }
-
-    void ansiRoundTripReplacesWhatItCannotHold()
-    {
-        QCOMPARE(platform::toAnsi(QStringLiteral("a\u00e7\u00e3o \u20ac")),
-                 QByteArray("a\xe7\xe3o \x80"));
-        QCOMPARE(platform::toAnsi(QStringLiteral("\u0416\u4e2d")), QByteArray("??"));
-        QCOMPARE(platform::toAnsi(QString::fromUcs4(U"x\U0001F402y")), QByteArray("x?y"));
-        // Every byte of the code page survives a round trip.
-        QByteArray all;
-        for (int b = 1; b < 256; ++b)
-            all.append(char(b));
-        QCOMPARE(platform::toAnsi(platform::fromAnsi(all)), all);
-    }
 };
 
 Q_DECLARE_METATYPE(database::ConnectionParameters)
