@@ -1,12 +1,14 @@
 #include "PlantDatabase.h"
 
 #include "database/Statement.h"
+#include "database/TypeMapping.h"
 #include "database/U_Global_Library.h"
 #include "platform/Errors.h"
 
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +207,31 @@ private slots:
     {
         TGlobal_Library module;
         QVERIFY_THROWS_EXCEPTION(platform::DatabaseError, module.SetEmpresa(1));
+    }
+
+    // The driver's own report of real columns, through the connection's mapping rules.
+    void typeMappingOnRealColumns()
+    {
+        PlantDatabase plant;
+        TGlobal_Library module;
+        module.DBXConnection->setParameters(plant.parameters());
+        QSqlQuery query(module.DBXConnection->database());
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT 12::numeric(2), 1234::numeric(4), 12345678::numeric(8), 123456789::numeric(9), "
+            "1.5::numeric(10,2), current_date, sum(1::numeric)")));
+        QVERIFY(query.next());
+        const QSqlRecord record = query.record();
+        const auto mapped = [&](int i) {
+            return database::mapValue(record.field(i), query.value(i));
+        };
+        QCOMPARE(mapped(0).metaType(), QMetaType::fromType<qint8>());
+        QCOMPARE(mapped(1).metaType(), QMetaType::fromType<qint16>());
+        QCOMPARE(mapped(2).metaType(), QMetaType::fromType<qint32>());
+        QCOMPARE(mapped(2).toInt(), 12345678);
+        QCOMPARE(mapped(3).metaType(), QMetaType::fromType<double>());
+        QCOMPARE(mapped(4).toDouble(), 1.5);
+        QCOMPARE(mapped(5).metaType(), QMetaType::fromType<QDateTime>());
+        QCOMPARE(mapped(6).metaType(), QMetaType::fromType<double>());
     }
 
     void oracleRoleValues_data()
