@@ -42,6 +42,11 @@ int connectCommand(const QStringList &arguments)
     out << "Empresa atual: " << company.value(QStringLiteral("Empresa")).toString() << '\n';
     out << "Hora do servidor: "
         << GetDataHoraServidor(connection).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) << '\n';
+    const std::optional<QImage> logo = GetLogotipoEmpresa(connection);
+    out << "Logotipo: "
+        << (logo ? QStringLiteral("%1 x %2 pixels").arg(logo->width()).arg(logo->height())
+                 : QStringLiteral("nenhum"))
+        << '\n';
     return 0;
 }
 

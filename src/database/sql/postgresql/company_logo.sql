@@ -1,0 +1,2 @@
+SELECT logotipo AS "LOGOTIPO" FROM navro_fis.empresa
+ WHERE codigo_empresa = pkg_navro.get_empresa()
