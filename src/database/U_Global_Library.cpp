@@ -1,5 +1,6 @@
 #include "database/U_Global_Library.h"
 
+#include "database/NotificationLog.h"
 #include "database/Statement.h"
 #include "platform/Errors.h"
 
@@ -82,4 +83,9 @@ void TGlobal_Library::SetEmpresa(double codigo_empresa)
     database::Statement q(*DBXConnection, QStringLiteral("session_set_company"));
     q.bind(QStringLiteral("empresa"), codigo_empresa);
     q.execute();
+}
+
+void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)
+{
+    database::NotificationLog().save(msg, Nome);
 }

@@ -18,6 +18,10 @@ public:
     // "DEFAULT COMPANY" keeps its value, so a reconnect sets it again.
     void SetEmpresa(double codigo_empresa);
 
+    // Appends a notification to the day's log file named after Nome (the default file when Nome
+    // is empty), in the folder "LogPDV" beside the host program.
+    void SaveLog(const QString &msg, const QString &Nome);
+
     // The main and only connection; every statement of the library runs on it.
     database::Connection *const DBXConnection;
 
