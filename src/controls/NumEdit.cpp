@@ -1,0 +1,338 @@
+#include "controls/NumEdit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+constexpr QChar CtrlC(3);
+constexpr QChar Backspace(8);
+constexpr QChar CtrlV(22);
+constexpr QChar CtrlX(24);
+constexpr QChar Enter(13);
+constexpr QChar Escape(27);
+
+// QLineEdit keeps this many pixels between its contents rectangle and the text.
+constexpr int TextMargin = 2;
+
+// The character a key press types, as the keyboard produces it: control characters for Backspace,
+// Enter, Escape and Ctrl+letter, the typed text otherwise. Keys that type nothing (arrows, Home,
+// Delete, Shift+Insert, Alt combinations) answer a null character and are not filtered.
+QChar typedCharacter(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers & Qt::AltModifier)
+        return {};
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        return Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Enter;
+    case Qt::Key_Escape:
+        return Escape;
+    default:
+        break;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+            return QChar(event.key() - Qt::Key_A + 1);
+        return {};
+    }
+    const QString text = event.text();
+    if (text.size() != 1 || text.at(0) < QChar(' ') || text.at(0) == QChar(0x7f))
+        return {};
+    return text.at(0);
+}
+
+bool isNonPrinting(QChar key)
+{
+    return key == CtrlC || key == Backspace || key == CtrlV || key == CtrlX;
+}
+
+} // namespace
+
+TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
+{
+    QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter);
+    setDecimals(2);
+}
+
+QChar TNumEdit::decimalSeparator() const
+{
+    return QLocale().decimalPoint().at(0);
+}
+
+double TNumEdit::Value() const
+{
+    const QString text = this->text();
+    if (text == objectName())
+        return 0;
+    const QChar separator = decimalSeparator();
+    QString number = QStringLiteral("0");
+    bool separatorSeen = false;
+    for (const QChar c : text) {
+        if (c >= QChar('0') && c <= QChar('9')) {
+            number.append(c);
+        } else if (c == separator && !separatorSeen) {
+            number.append(QChar('.'));
+            separatorSeen = true;
+        }
+    }
+    const bool negative = number != QStringLiteral("0") && text.startsWith(QChar('-'));
+    if (number.endsWith(QChar('.')))
+        number.append(QChar('0'));
+    const double value = number.toDouble();
+    return negative ? -value : value;
+}
+
+QString TNumEdit::fixedText(double value) const
+{
+    QString text = QString::number(value, 'f', FDecimals);
+    // A value that rounds to zero is written without a sign.
+    if (text.startsWith(QChar('-')) && text.toDouble() == 0)
+        text.remove(0, 1);
+    text.replace(QChar('.'), decimalSeparator());
+    return text;
+}
+
+void TNumEdit::setValue(double value)
+{
+    setText(fixedText(value));
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
+void TNumEdit::setDecimals(int decimals)
+{
+    FDecimals = qBound(0, decimals, 255);
+    setValue(Value());
+}
+
+void TNumEdit::setAlignment(Qt::Alignment alignment)
+{
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    if (horizontal == FAlignment)
+        return;
+    FAlignment = horizontal;
+    QLineEdit::setAlignment(FAlignment | Qt::AlignVCenter);
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
+void TNumEdit::setShowSeparator(bool show)
+{
+    if (show == FShowSeparator)
+        return;
+    FShowSeparator = show;
+    update();
+}
+
+QString TNumEdit::paintedText() const
+{
+    if (FShowSeparator)
+        return QLocale().toString(Value(), 'f', FDecimals);
+    return fixedText(Value());
+}
+
+void TNumEdit::beep()
+{
+    QApplication::beep();
+}
+
+bool TNumEdit::inRange() const
+{
+    if (FMaxValue == 0 && FMinValue == 0)
+        return true;
+    const double value = Value();
+    return FMinValue <= value && value <= FMaxValue;
+}
+
+void TNumEdit::focusInEvent(QFocusEvent *event)
+{
+    if (m_retakingFocus) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
+    setText(fixedText(Value()));
+    QLineEdit::focusInEvent(event);
+    emit OnEnter(this);
+    selectAll();
+    m_selectAllOnPress = event->reason() == Qt::MouseFocusReason;
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    m_selectAllOnPress = false;
+    // Switching to another window or opening a pop-up menu is no leaving of the box.
+    const bool leaving =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (leaving && !inRange()) {
+        if (isSignalConnected(QMetaMethod::fromSignal(&TNumEdit::OnOutOfRange)))
+            emit OnOutOfRange(this);
+        else
+            beep();
+        selectAll();
+        m_retakingFocus = true;
+        setFocus(Qt::OtherFocusReason);
+        m_retakingFocus = false;
+        return;
+    }
+    update();
+    QLineEdit::focusOutEvent(event);
+    if (leaving)
+        emit OnExit(this);
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent *event)
+{
+    // The click that brought the focus selects the whole number; later clicks place the caret.
+    const bool selectAllAfter = m_selectAllOnPress && event->button() == Qt::LeftButton;
+    m_selectAllOnPress = false;
+    QLineEdit::mousePressEvent(event);
+    if (selectAllAfter)
+        selectAll();
+}
+
+bool TNumEdit::wholeTextSelected() const
+{
+    return selectionStart() <= 0 && selectedText().size() == text().size();
+}
+
+int TNumEdit::caret() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+QChar TNumEdit::reject()
+{
+    beep();
+    return {};
+}
+
+QChar TNumEdit::filterKey(QChar key)
+{
+    const QChar separator = decimalSeparator();
+
+    // Only digits, the separator, the sign and the editing keys get through.
+    if (key == QChar(',') || key == QChar('.'))
+        key = separator;
+    const bool accepted = isNonPrinting(key) || key == QChar(',') || key == QChar('-') ||
+                          key == QChar('.') || (key >= QChar('0') && key <= QChar('9'));
+    if (!accepted)
+        return reject();
+    // Nothing may be typed in front of the minus sign.
+    if (Value() < 0 && caret() == 0 && !hasSelectedText() && key != QChar('-'))
+        return reject();
+    if (key == separator && FDecimals == 0)
+        return reject();
+
+    // "-" toggles the sign wherever the caret is, keeping the caret on the same digit; typed over
+    // the whole text it simply replaces it.
+    if (key == QChar('-') && !wholeTextSelected()) {
+        const int position = caret();
+        const qsizetype length = text().size();
+        const double value = Value();
+        if (value > 0)
+            setText(QChar('-') + text());
+        else if (value < 0)
+            setText(text().mid(1));
+        setCursorPosition(position + static_cast<int>(text().size() - length));
+        return {};
+    }
+
+    if (key == separator && !wholeTextSelected()) {
+        const qsizetype existing = text().indexOf(separator);
+        if (existing >= 0) {
+            setCursorPosition(static_cast<int>(existing) + 1);
+            return {};
+        }
+        // The new separator may be followed by at most Decimals digits.
+        const int position = caret();
+        if (position + FDecimals < text().size()) {
+            setText(text().left(position + FDecimals));
+            setCursorPosition(position);
+        }
+    }
+
+    // A full decimal part keeps its length: a digit typed inside it pushes the last digit out, and
+    // at its end there is no room. Backspace and the clipboard keys type nothing, so they are left
+    // to the edit untouched.
+    if (!isNonPrinting(key)) {
+        const qsizetype separatorAt = text().indexOf(separator);
+        const int position = caret();
+        if (separatorAt >= 0 && position > separatorAt &&
+            text().size() - separatorAt - 1 >= FDecimals && !hasSelectedText()) {
+            if (position < text().size()) {
+                setText(text().left(text().size() - 1));
+                setCursorPosition(position);
+            } else {
+                return reject();
+            }
+        }
+    }
+    return key;
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QChar typed = typedCharacter(*event);
+    if (typed.isNull()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar key = filterKey(typed);
+    if (key.isNull()) {
+        event->accept();
+        return;
+    }
+    if (key == typed) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The key now types another character (the locale's decimal separator for "." or ",").
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key),
+                       event->isAutoRepeat(), static_cast<quint16>(event->count()));
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+void TNumEdit::paintEvent(QPaintEvent *event)
+{
+    if (hasFocus()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+
+    // The value sits where the edit puts its own text, so it does not jump when the focus moves.
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    const QString text = paintedText();
+    const QFontMetrics metrics = fontMetrics();
+    const int width = metrics.horizontalAdvance(text);
+    int left = contents.left() + TextMargin;
+    if (FAlignment & Qt::AlignRight)
+        left = contents.right() - width - TextMargin + 1;
+    else if (FAlignment & Qt::AlignHCenter)
+        left = (contents.left() + contents.right() + 1 - width) / 2;
+    const int top = contents.top() + (contents.height() - metrics.height() + 1) / 2;
+
+    painter.setClipRect(contents);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(QRect(left, top, width, metrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                     text);
+}

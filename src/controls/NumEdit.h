@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A single-line box for one number. While it has the focus the user edits a plain fixed-point text
+// and every typed character is filtered (digits, one decimal separator, a sign toggle, Backspace
+// and the clipboard keys); the number of decimals is held to Decimals. Without the focus the box
+// paints the value itself, with thousands separators when ShowSeparator is on. An optional range
+// check runs when the focus leaves. Separators follow the user's locale.
+//
+// The text is the only store of the value: Value is computed from it on every read and written
+// into it on every write.
+class TNumEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(int Decimals READ Decimals WRITE setDecimals)
+    Q_PROPERTY(double MaxValue READ MaxValue WRITE setMaxValue)
+    Q_PROPERTY(double MinValue READ MinValue WRITE setMinValue)
+    Q_PROPERTY(bool ShowSeparator READ ShowSeparator WRITE setShowSeparator)
+    Q_PROPERTY(double Value READ Value WRITE setValue)
+
+public:
+    explicit TNumEdit(QWidget *parent = nullptr);
+
+    // Digits and the first decimal separator of the text, negative when the text starts with "-".
+    // Anything else (thousands separators, spaces, letters, a later "-") is skipped, so any text
+    // reads as a number; a text equal to the control's name reads as 0.
+    double Value() const;
+    void setValue(double value);
+
+    int Decimals() const { return FDecimals; }
+    // Rewrites the text with the new number of decimals: lowering rounds, raising pads zeros.
+    void setDecimals(int decimals);
+
+    // Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter, for editing and for the painted value.
+    Qt::Alignment Alignment() const { return FAlignment; }
+    void setAlignment(Qt::Alignment alignment);
+
+    bool ShowSeparator() const { return FShowSeparator; }
+    void setShowSeparator(bool show);
+
+    // Both 0: no range check.
+    double MaxValue() const { return FMaxValue; }
+    void setMaxValue(double value) { FMaxValue = value; }
+    double MinValue() const { return FMinValue; }
+    void setMinValue(double value) { FMinValue = value; }
+
+    // What the box paints while it does not have the focus.
+    QString paintedText() const;
+
+signals:
+    // The range check failed on leaving the box; without a receiver the box beeps instead.
+    void OnOutOfRange(TNumEdit *Sender);
+    // The focus entered the box (after the text was normalised, before it is selected).
+    void OnEnter(TNumEdit *Sender);
+    // The focus left the box and the range check passed.
+    void OnExit(TNumEdit *Sender);
+
+protected:
+    // The system's default beep; a rejected key and an unanswered range failure sound it.
+    virtual void beep();
+
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString fixedText(double value) const;
+    QChar decimalSeparator() const;
+    bool inRange() const;
+    bool wholeTextSelected() const;
+    int caret() const;
+    // The key filter; answers the character the edit is to receive, or a null character.
+    QChar filterKey(QChar key);
+    QChar reject();
+
+    Qt::Alignment FAlignment = Qt::AlignRight;
+    int FDecimals = 2;
+    double FMaxValue = 0;
+    double FMinValue = 0;
+    bool FShowSeparator = true;
+    bool m_selectAllOnPress = false;
+    bool m_retakingFocus = false;
+};

@@ -1,0 +1,200 @@
+#include "forms/C_Global_Form7.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+constexpr int ToolBarStripHeight = 37;
+constexpr int TopMarginHeight = 5;
+constexpr int ToolBarHeight = 30;
+constexpr int BevelHeight = 3;
+constexpr QChar EnterChar(13);
+
+QFrame *whitePanel(QWidget *parent, const QString &name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    return panel;
+}
+
+// Enter comes from either Enter key; with Ctrl or Alt it is another character.
+bool isEnter(const QKeyEvent &event)
+{
+    const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return enterKey && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Moves the grid's current cell one column to the right on the same row, from the last column
+// back to the first.
+void moveToNextColumn(QTableView &grid)
+{
+    const QAbstractItemModel *model = grid.model();
+    if (!model || model->columnCount() == 0)
+        return;
+    const QModelIndex current = grid.currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() ? current.column() : -1;
+    const int next = column >= model->columnCount() - 1 ? 0 : column + 1;
+    const QModelIndex target = model->index(row, next);
+    if (target.isValid())
+        grid.setCurrentIndex(target);
+}
+
+} // namespace
+
+TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));
+    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+
+    ToolBar1 = new QToolBar(Panel_ToolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setAutoFillBackground(true);
+    ToolBar1->setPalette(Panel_ToolBar->palette());
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
+
+    Template_Separator1 = new QWidget(ToolBar1);
+    Template_Separator1->setObjectName(QStringLiteral("Template_Separator1"));
+    Template_Separator1->setFixedSize(4, 26);
+    ToolBar1->addWidget(Template_Separator1);
+    Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
+    Panel_Separator_1->setFixedSize(1, 26);
+    ToolBar1->addWidget(Panel_Separator_1);
+
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    Bevel_Panel->setFrameShadow(QFrame::Sunken);
+
+    setClientSize(615, 335);
+
+    // The window sees every key before the focused control, wherever the control sits.
+    qApp->installEventFilter(this);
+}
+
+TCF_Global_Form7::~TCF_Global_Form7() = default;
+
+void TCF_Global_Form7::setClientSize(int width, int height)
+{
+    setFixedSize(width, height);
+}
+
+void TCF_Global_Form7::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Panel_ToolBar->setGeometry(0, 0, width(), ToolBarStripHeight);
+    Panel_TopToolBar->setGeometry(0, 0, width(), TopMarginHeight);
+    ToolBar1->setGeometry(0, TopMarginHeight, width(), ToolBarHeight);
+    Bevel_Panel->setGeometry(0, ToolBarStripHeight - BevelHeight, width(), BevelHeight);
+}
+
+void TCF_Global_Form7::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen();
+    }
+    QDialog::showEvent(event);
+}
+
+void TCF_Global_Form7::centreOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto *target = static_cast<QWidget *>(watched);
+    // Keys of other windows, the pop-ups of this one included, are theirs.
+    if (target->window() != this)
+        return QDialog::eventFilter(watched, event);
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    QChar key = isEnter(*keyEvent)
+                    ? EnterChar
+                    : (keyEvent->text().size() == 1 ? keyEvent->text().at(0) : QChar());
+    if (key.isNull())
+        return QDialog::eventFilter(watched, event);
+    FormKeyPress(target, key);
+    return key.isNull();
+}
+
+void TCF_Global_Form7::FormKeyPress(QObject *Sender, QChar &Key)
+{
+    Q_UNUSED(Sender);
+    if (Key != EnterChar)
+        return;
+    if (auto *grid = qobject_cast<QTableView *>(focusWidget())) {
+        // The grid still gets the Enter: it may act on the cell it now stands on.
+        moveToNextColumn(*grid);
+        return;
+    }
+    Key = QChar();
+    focusNextChild();
+}
+
+void TCF_Global_Form7::keyPressEvent(QKeyEvent *event)
+{
+    // Escape that no control used does not close the window: the windows close through their
+    // own commands only.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TCF_Global_Form7::SetFlagField(forms::MemoryDataSet &DataSet, const QStringList &Field,
+                                    forms::ProviderFlags Flags)
+{
+    for (const QString &name : Field) {
+        forms::DataField &field = DataSet.fieldByName(name);
+        field.providerFlags = Flags;
+        field.required = false;
+    }
+}
+
+void TCF_Global_Form7::SetFlagKey(forms::MemoryDataSet &DataSet, const QStringList &Keys)
+{
+    // Every key field keeps its place in the WHERE clause: with a composite key, a WHERE clause
+    // that held only the last key field would locate (and overwrite) more rows than the one edited.
+    if (Keys.isEmpty())
+        return;
+    const forms::ProviderFlags keyFlags = forms::pfInUpdate | forms::pfInWhere | forms::pfInKey;
+    for (int i = 0; i < DataSet.fieldCount(); ++i) {
+        forms::DataField &field = DataSet.field(i);
+        if (Keys.contains(field.name, Qt::CaseSensitive))
+            field.providerFlags = keyFlags;
+        else
+            field.providerFlags &= ~forms::ProviderFlags(forms::pfInWhere);
+    }
+}

@@ -1,0 +1,156 @@
+#include "forms/MemoryDataSet.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace forms {
+
+FieldNotFoundError::FieldNotFoundError(const QString &fieldName)
+    : platform::Error(QStringLiteral("Campo '%1' não encontrado").arg(fieldName))
+{}
+
+MemoryDataSet::MemoryDataSet(QObject *parent) : QAbstractTableModel(parent) {}
+
+void MemoryDataSet::fill(QSqlQuery &query)
+{
+    beginResetModel();
+    m_fields.clear();
+    m_rows.clear();
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField column = record.field(i);
+        DataField field;
+        field.name = column.name();
+        field.type = column.metaType();
+        field.required = column.requiredStatus() == QSqlField::Required;
+        m_fields.append(field);
+    }
+    // A query already standing on a row keeps that row: the copy starts where the caller is.
+    for (bool onRow = query.isValid() || query.next(); onRow; onRow = query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row.append(query.value(i));
+        m_rows.append(row);
+    }
+    endResetModel();
+}
+
+void MemoryDataSet::addField(const QString &name, QMetaType type)
+{
+    beginResetModel();
+    DataField field;
+    field.name = name;
+    field.type = type;
+    m_fields.append(field);
+    for (QVariantList &row : m_rows)
+        row.append(QVariant());
+    endResetModel();
+}
+
+void MemoryDataSet::appendRow(const QVariantList &values)
+{
+    const int row = recordCount();
+    beginInsertRows({}, row, row);
+    QVariantList padded = values.mid(0, fieldCount());
+    while (padded.size() < fieldCount())
+        padded.append(QVariant());
+    m_rows.append(padded);
+    endInsertRows();
+}
+
+void MemoryDataSet::clear()
+{
+    beginResetModel();
+    m_fields.clear();
+    m_rows.clear();
+    endResetModel();
+}
+
+int MemoryDataSet::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_fields.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+DataField &MemoryDataSet::fieldByName(const QString &name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw FieldNotFoundError(name);
+    return m_fields[index];
+}
+
+const DataField &MemoryDataSet::fieldByName(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw FieldNotFoundError(name);
+    return m_fields.at(index);
+}
+
+QVariant MemoryDataSet::value(int row, const QString &fieldName) const
+{
+    const int column = fieldIndex(fieldName);
+    if (column < 0)
+        throw FieldNotFoundError(fieldName);
+    return m_rows.at(row).at(column);
+}
+
+void MemoryDataSet::setValue(int row, const QString &fieldName, const QVariant &value)
+{
+    const int column = fieldIndex(fieldName);
+    if (column < 0)
+        throw FieldNotFoundError(fieldName);
+    m_rows[row][column] = value;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed);
+}
+
+int MemoryDataSet::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : recordCount();
+}
+
+int MemoryDataSet::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : fieldCount();
+}
+
+QVariant MemoryDataSet::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_rows.at(index.row()).at(index.column());
+}
+
+bool MemoryDataSet::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_fields.at(index.column()).editable)
+        return false;
+    m_rows[index.row()][index.column()] = value;
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags MemoryDataSet::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_fields.at(index.column()).editable)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+QVariant MemoryDataSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < fieldCount())
+        return m_fields.at(section).name;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace forms

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/Errors.h"
+
+#include <QAbstractTableModel>
+#include <QFlags>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace forms {
+
+// How the update resolver uses a field when it writes changed rows back: pfInUpdate puts it into
+// UPDATE and INSERT statements, pfInWhere into the WHERE clause that locates the row, pfInKey marks
+// it as part of the key, pfHidden keeps it out of what the user sees.
+enum ProviderFlag
+{
+    pfInUpdate = 0x1,
+    pfInWhere = 0x2,
+    pfInKey = 0x4,
+    pfHidden = 0x8,
+};
+Q_DECLARE_FLAGS(ProviderFlags, ProviderFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ProviderFlags)
+
+// Raised when a data set is asked for a field it does not have.
+class FieldNotFoundError : public platform::Error
+{
+public:
+    explicit FieldNotFoundError(const QString &fieldName);
+};
+
+// One column of a MemoryDataSet.
+struct DataField
+{
+    QString name;
+    QMetaType type;
+    // A new field is written back and locates its row, as a field read from a query is by default.
+    ProviderFlags providerFlags = ProviderFlags(pfInUpdate | pfInWhere);
+    bool required = false;
+    bool editable = false;
+};
+
+// An in-memory copy of a result set: the rows are copied out of the query, so the query may be
+// closed afterwards. Fields are found by their exact (case-sensitive) name. Values can be edited
+// only in fields marked editable.
+class MemoryDataSet : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit MemoryDataSet(QObject *parent = nullptr);
+
+    // Replaces fields and rows by the query's columns and its rows from the current one on. A
+    // column the database declares NOT NULL starts as required.
+    void fill(QSqlQuery &query);
+
+    // Building by hand, for data that does not come from a query.
+    void addField(const QString &name, QMetaType type = QMetaType(QMetaType::QString));
+    void appendRow(const QVariantList &values);
+    void clear();
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    const DataField &field(int index) const { return m_fields.at(index); }
+    DataField &field(int index) { return m_fields[index]; }
+    // The field of that name; raises FieldNotFoundError when there is none.
+    DataField &fieldByName(const QString &name);
+    const DataField &fieldByName(const QString &name) const;
+    // Index of the field of that name, or -1.
+    int fieldIndex(const QString &name) const;
+
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    QVariant value(int row, const QString &fieldName) const;
+    void setValue(int row, const QString &fieldName, const QVariant &value);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QList<DataField> m_fields;
+    QList<QVariantList> m_rows;
+};
+
+} // namespace forms

@@ -1,0 +1,384 @@
+#include "controls/NumEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Counts the beeps instead of sounding them.
+class CountingNumEdit : public TNumEdit
+{
+public:
+    using TNumEdit::TNumEdit;
+    int beeps = 0;
+
+protected:
+    void beep() override { ++beeps; }
+};
+
+// Types a key script into the widget: "\b" is Backspace, "^C" Ctrl+C, "\r" Enter, anything else
+// the character's own key.
+void type(QWidget *widget, const QString &script)
+{
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (c == QChar('^') && i + 1 < script.size()) {
+            const auto key = static_cast<Qt::Key>(Qt::Key_A + (script.at(++i).unicode() - 'A'));
+            QTest::keyClick(widget, key, Qt::ControlModifier);
+        } else if (c == QChar('\b')) {
+            QTest::keyClick(widget, Qt::Key_Backspace);
+        } else if (c == QChar('\r')) {
+            QTest::keyClick(widget, Qt::Key_Return);
+        } else {
+            QTest::keyClick(widget, c.toLatin1());
+        }
+    }
+}
+
+} // namespace
+
+class NumEditTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typing_data();
+    void typing();
+    void readingValue_data();
+    void readingValue();
+    void writingValue_data();
+    void writingValue();
+    void changingDecimals();
+    void focusEntryNormalisesAndSelects();
+    void rangeCheckOnExit_data();
+    void rangeCheckOnExit();
+    void outOfRangeSignalReplacesBeep();
+    void firstClickSelectsAll();
+    void unfocusedPainting_data();
+    void unfocusedPainting();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    CountingNumEdit *m_edit = nullptr;
+    QLineEdit *m_other = nullptr;
+
+    void focusEdit();
+};
+
+void NumEditTest::init()
+{
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_edit = new CountingNumEdit(m_window.get());
+    m_edit->setObjectName(QStringLiteral("NumEdit1"));
+    m_other = new QLineEdit(m_window.get());
+    layout->addWidget(m_edit);
+    layout->addWidget(m_other);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_other->setFocus();
+}
+
+void NumEditTest::cleanup()
+{
+    m_window.reset();
+}
+
+void NumEditTest::focusEdit()
+{
+    m_edit->setFocus(Qt::OtherFocusReason);
+    QVERIFY(m_edit->hasFocus());
+}
+
+void NumEditTest::typing_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expectedCaret");
+    QTest::addColumn<int>("expectedBeeps");
+
+    // A full decimal part keeps its length; at its end there is no room.
+    QTest::newRow("digit at start") << 2 << "12,34" << 0 << 0 << "5"
+                                    << "512,34" << 1 << 0;
+    QTest::newRow("digit inside integer part") << 2 << "12,34" << 1 << 0 << "5"
+                                               << "152,34" << 2 << 0;
+    QTest::newRow("digit before separator") << 2 << "12,34" << 2 << 0 << "5"
+                                            << "125,34" << 3 << 0;
+    QTest::newRow("digit after separator shifts decimals") << 2 << "12,34" << 3 << 0 << "5"
+                                                           << "12,53" << 4 << 0;
+    QTest::newRow("digit between decimals") << 2 << "12,34" << 4 << 0 << "5"
+                                            << "12,35" << 5 << 0;
+    QTest::newRow("digit at end of full decimals") << 2 << "12,34" << 5 << 0 << "5"
+                                                   << "12,34" << 5 << 1;
+    QTest::newRow("digit into short decimals") << 2 << "12,3" << 4 << 0 << "5"
+                                               << "12,35" << 5 << 0;
+    QTest::newRow("digit over selected decimal") << 2 << "12,34" << 3 << 1 << "5"
+                                                 << "12,54" << 4 << 0;
+    QTest::newRow("digit over whole text") << 2 << "12,34" << 0 << 5 << "7"
+                                           << "7" << 1 << 0;
+
+    // Backspace and the clipboard keys never push a decimal out.
+    QTest::newRow("backspace at end of full decimals") << 2 << "12,34" << 5 << 0 << "\b"
+                                                       << "12,3" << 4 << 0;
+    QTest::newRow("backspace inside full decimals") << 2 << "12,34" << 4 << 0 << "\b"
+                                                    << "12,4" << 3 << 0;
+    QTest::newRow("copy inside full decimals") << 2 << "12,34" << 4 << 0 << "^C"
+                                               << "12,34" << 4 << 0;
+
+    // The separator.
+    QTest::newRow("separator cuts to decimals") << 2 << "12345" << 1 << 0 << ","
+                                                << "1,23" << 2 << 0;
+    QTest::newRow("separator jumps to existing one") << 2 << "1234,5" << 1 << 0 << ","
+                                                     << "1234,5" << 5 << 0;
+    QTest::newRow("separator before existing one") << 2 << "12,34" << 2 << 0 << ","
+                                                   << "12,34" << 3 << 0;
+    QTest::newRow("separator at end") << 2 << "12" << 2 << 0 << ","
+                                      << "12," << 3 << 0;
+    QTest::newRow("period types the decimal separator") << 2 << "12" << 2 << 0 << "."
+                                                        << "12," << 3 << 0;
+    QTest::newRow("period jumps to existing separator") << 2 << "1,5" << 0 << 0 << "."
+                                                        << "1,5" << 2 << 0;
+    QTest::newRow("separator with no decimals beeps") << 0 << "12" << 2 << 0 << ","
+                                                      << "12" << 2 << 1;
+    QTest::newRow("period with no decimals beeps") << 0 << "12" << 2 << 0 << "."
+                                                   << "12" << 2 << 1;
+
+    // The sign toggles wherever the caret is and keeps it on the same digit.
+    QTest::newRow("minus on positive") << 2 << "12,34" << 2 << 0 << "-"
+                                       << "-12,34" << 3 << 0;
+    QTest::newRow("minus twice") << 2 << "12,34" << 2 << 0 << "--"
+                                 << "12,34" << 2 << 0;
+    QTest::newRow("minus on negative") << 2 << "-12,34" << 4 << 0 << "-"
+                                       << "12,34" << 3 << 0;
+    QTest::newRow("minus on zero") << 2 << "0,00" << 1 << 0 << "-"
+                                   << "0,00" << 1 << 0;
+    QTest::newRow("minus over whole text") << 2 << "0,00" << 0 << 4 << "-"
+                                           << "-" << 1 << 0;
+    QTest::newRow("minus into empty text") << 2 << "" << 0 << 0 << "-5"
+                                           << "-5" << 2 << 0;
+
+    // Nothing goes in front of the minus sign.
+    QTest::newRow("digit before minus") << 2 << "-12,34" << 0 << 0 << "5"
+                                        << "-12,34" << 0 << 1;
+    QTest::newRow("minus before minus") << 2 << "-12,34" << 0 << 0 << "-"
+                                        << "12,34" << 0 << 0;
+    QTest::newRow("backspace before minus") << 2 << "-12,34" << 0 << 0 << "\b"
+                                            << "-12,34" << 0 << 1;
+
+    // Everything else beeps.
+    QTest::newRow("letter") << 2 << "12" << 2 << 0 << "a"
+                            << "12" << 2 << 1;
+    QTest::newRow("space") << 2 << "12" << 2 << 0 << " "
+                           << "12" << 2 << 1;
+    QTest::newRow("enter") << 2 << "12" << 2 << 0 << "\r"
+                           << "12" << 2 << 1;
+    QTest::newRow("select all key") << 2 << "12" << 2 << 0 << "^A"
+                                    << "12" << 2 << 1;
+}
+
+void NumEditTest::typing()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, selectionLength);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    QFETCH(int, expectedCaret);
+    QFETCH(int, expectedBeeps);
+
+    m_edit->setDecimals(decimals);
+    focusEdit();
+    m_edit->setText(text);
+    if (selectionLength > 0)
+        m_edit->setSelection(caret, selectionLength);
+    else
+        m_edit->setCursorPosition(caret);
+
+    type(m_edit, keys);
+
+    QCOMPARE(m_edit->text(), expected);
+    QCOMPARE(m_edit->cursorPosition(), expectedCaret);
+    QCOMPARE(m_edit->beeps, expectedBeeps);
+}
+
+void NumEditTest::readingValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("lone minus") << "-" << 0.0;
+    QTest::newRow("the control's name") << "NumEdit1" << 0.0;
+    QTest::newRow("negative fraction") << "-0,5" << -0.5;
+    QTest::newRow("minus not first") << "12-3" << 123.0;
+    QTest::newRow("thousands separators") << "1.234,56" << 1234.56;
+    QTest::newRow("later separators skipped") << "1,2,3" << 1.23;
+    QTest::newRow("letters skipped") << "a1b2" << 12.0;
+    QTest::newRow("trailing separator") << "12," << 12.0;
+    QTest::newRow("space before minus") << " -5" << 5.0;
+}
+
+void NumEditTest::readingValue()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+
+    m_edit->setText(text);
+    QCOMPARE(m_edit->Value(), value);
+}
+
+void NumEditTest::writingValue_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << 2 << 0.0 << "0,00";
+    QTest::newRow("negative, no decimals") << 0 << -3.0 << "-3";
+    QTest::newRow("no thousands separators") << 2 << 1234.5 << "1234,50";
+    QTest::newRow("negative fraction") << 2 << -0.5 << "-0,50";
+    QTest::newRow("negative that rounds to zero") << 2 << -0.001 << "0,00";
+}
+
+void NumEditTest::writingValue()
+{
+    QFETCH(int, decimals);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    m_edit->setDecimals(decimals);
+    m_edit->setValue(value);
+    QCOMPARE(m_edit->text(), text);
+}
+
+void NumEditTest::changingDecimals()
+{
+    m_edit->setText(QStringLiteral("1,26"));
+    m_edit->setDecimals(1);
+    QCOMPARE(m_edit->text(), QStringLiteral("1,3"));
+    m_edit->setDecimals(3);
+    QCOMPARE(m_edit->text(), QStringLiteral("1,300"));
+}
+
+void NumEditTest::focusEntryNormalisesAndSelects()
+{
+    QSignalSpy entered(m_edit, &TNumEdit::OnEnter);
+    m_edit->setText(QStringLiteral("1.234,5"));
+    focusEdit();
+    QCOMPARE(m_edit->text(), QStringLiteral("1234,50"));
+    QCOMPARE(m_edit->selectedText(), m_edit->text());
+    QCOMPARE(entered.count(), 1);
+}
+
+void NumEditTest::rangeCheckOnExit_data()
+{
+    QTest::addColumn<double>("minValue");
+    QTest::addColumn<double>("maxValue");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("no range") << 0.0 << 0.0 << -99.0 << true;
+    QTest::newRow("inside") << 1.0 << 10.0 << 10.0 << true;
+    QTest::newRow("above") << 1.0 << 10.0 << 11.0 << false;
+    QTest::newRow("below") << 1.0 << 10.0 << 0.5 << false;
+    QTest::newRow("only maximum, negative") << 0.0 << 10.0 << -1.0 << false;
+    QTest::newRow("only maximum, zero") << 0.0 << 10.0 << 0.0 << true;
+    QTest::newRow("only minimum, above zero") << -5.0 << 0.0 << 1.0 << false;
+}
+
+void NumEditTest::rangeCheckOnExit()
+{
+    QFETCH(double, minValue);
+    QFETCH(double, maxValue);
+    QFETCH(double, value);
+    QFETCH(bool, passes);
+
+    m_edit->setMinValue(minValue);
+    m_edit->setMaxValue(maxValue);
+    m_edit->setValue(value);
+    QSignalSpy exited(m_edit, &TNumEdit::OnExit);
+    focusEdit();
+    m_edit->setCursorPosition(0);
+
+    m_other->setFocus(Qt::TabFocusReason);
+
+    QCOMPARE(m_edit->hasFocus(), !passes);
+    QCOMPARE(m_other->hasFocus(), passes);
+    QCOMPARE(exited.count(), passes ? 1 : 0);
+    QCOMPARE(m_edit->beeps, passes ? 0 : 1);
+    QCOMPARE(m_edit->Value(), value);
+    if (!passes)
+        QCOMPARE(m_edit->selectedText(), m_edit->text());
+}
+
+void NumEditTest::outOfRangeSignalReplacesBeep()
+{
+    m_edit->setMinValue(1);
+    m_edit->setMaxValue(10);
+    m_edit->setValue(11);
+    QSignalSpy outOfRange(m_edit, &TNumEdit::OnOutOfRange);
+    focusEdit();
+
+    m_other->setFocus(Qt::TabFocusReason);
+
+    QCOMPARE(outOfRange.count(), 1);
+    QCOMPARE(outOfRange.at(0).at(0).value<TNumEdit *>(), m_edit);
+    QCOMPARE(m_edit->beeps, 0);
+    QVERIFY(m_edit->hasFocus());
+}
+
+void NumEditTest::firstClickSelectsAll()
+{
+    m_edit->setValue(1234.5);
+    m_other->setFocus();
+    const QPoint inside(m_edit->width() / 2, m_edit->height() / 2);
+
+    QTest::mouseClick(m_edit, Qt::LeftButton, {}, inside);
+    QVERIFY(m_edit->hasFocus());
+    QCOMPARE(m_edit->selectedText(), QStringLiteral("1234,50"));
+
+    QTest::mouseClick(m_edit, Qt::LeftButton, {}, inside);
+    QVERIFY(!m_edit->hasSelectedText());
+}
+
+void NumEditTest::unfocusedPainting_data()
+{
+    QTest::addColumn<bool>("showSeparator");
+    QTest::addColumn<QString>("painted");
+
+    QTest::newRow("with separators") << true << "1.234,50";
+    QTest::newRow("without separators") << false << "1234,50";
+}
+
+void NumEditTest::unfocusedPainting()
+{
+    QFETCH(bool, showSeparator);
+    QFETCH(QString, painted);
+
+    m_edit->setShowSeparator(showSeparator);
+    m_edit->setValue(1234.5);
+    QVERIFY(!m_edit->hasFocus());
+    QCOMPARE(m_edit->paintedText(), painted);
+    QCOMPARE(m_edit->text(), QStringLiteral("1234,50"));
+
+    // What reaches the screen follows the setting: the two renderings differ.
+    const QImage shown = m_edit->grab().toImage();
+    m_edit->setShowSeparator(!showSeparator);
+    QVERIFY(m_edit->grab().toImage() != shown);
+}
+
+QTEST_MAIN(NumEditTest)
+#include "NumEditTest.moc"
