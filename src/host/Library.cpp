@@ -2,6 +2,7 @@
 
 #include "database/U_Global_Library.h"
 #include "host/ConnectionText.h"
+#include "mapping/UMapeamentoDadosParaJSON.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 
@@ -101,6 +102,9 @@ void Library::unload()
         std::fputs("Need call dxFinalize before free library!\n", stderr);
         LibExit();
     }
+    // The mapping lists, then what remains of the windows and the application object. Naming the
+    // registry here also keeps its module, and so its building at load, in the library file.
+    mapping::releaseRegistry();
     m_ownerWindow.reset();
     m_ownApplication.reset();
 }
