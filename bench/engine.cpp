@@ -1,0 +1,162 @@
+// Figures of the report engine on a 2,000-row daily-report-like template: layout and PDF speed,
+// time until page 1 can be shown, memory per cached page; beside it the floor (the same
+// primitives painted straight into QPdfWriter) and the peer (ReportLab's canvas from the same
+// rows). Usage: engine [rows] [--png folder]
+#include "SyntheticReport.h"
+
+#include "engine/Devices.h"
+#include "engine/Layout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Resident and peak memory of this process in kB (Linux; 0 elsewhere).
+qint64 memoryKb(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = status.readAll();
+    const QRegularExpression pattern(QString::fromLatin1(key) + QStringLiteral(":\\s+(\\d+)"));
+    const auto match = pattern.match(QString::fromLatin1(text));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+struct Run
+{
+    double seconds = -1;
+    int pages = 0;
+};
+
+// Runs a program that prints "pages=N seconds=S" and returns its best of three.
+Run runExternal(const QString &program, const QStringList &arguments)
+{
+    Run best;
+    for (int i = 0; i < 3; ++i) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                         process.readAllStandardError().constData());
+            return {};
+        }
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const auto match =
+            QRegularExpression(QStringLiteral("pages=(\\d+) seconds=([0-9.]+)")).match(out);
+        if (!match.hasMatch())
+            return {};
+        const double seconds = match.captured(2).toDouble();
+        if (best.seconds < 0 || seconds < best.seconds)
+            best = {seconds, match.captured(1).toInt()};
+    }
+    return best;
+}
+
+double firstPageMilliseconds(int rows)
+{
+    auto report = synthetic::makeReport(synthetic::makeRows(rows));
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        engine::Generation generation(*report);
+        generation.start();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        generation.cancel();
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int rowCount = 2000;
+    QString pngFolder;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--png") && i + 1 < args.size())
+            pngFolder = args[++i];
+        else
+            rowCount = args[i].toInt();
+    }
+    QTemporaryDir work;
+    const QString rowsFile = work.filePath(QStringLiteral("rows.tsv"));
+    auto rows = synthetic::makeRows(rowCount);
+    synthetic::writeRows(*rows, rowsFile);
+    auto report = synthetic::makeReport(rows);
+
+    // Warm up fonts and the PDF writer so the figures are those of a running application.
+    engine::writePdf(*engine::Layout::generate(*report), work.filePath(QStringLiteral("warm.pdf")));
+
+    double layoutSeconds = 1e9, pdfSeconds = 1e9;
+    std::shared_ptr<engine::Document> document;
+    qint64 memoryBefore = 0, memoryPeak = 0;
+    for (int i = 0; i < 3; ++i) {
+        document.reset();
+        memoryBefore = memoryKb("VmRSS");
+        QElapsedTimer timer;
+        timer.start();
+        document = engine::Layout::generate(*report);
+        layoutSeconds = std::min(layoutSeconds, timer.nsecsElapsed() / 1e9);
+        memoryPeak = std::max(memoryPeak, memoryKb("VmRSS") - memoryBefore);
+        timer.restart();
+        engine::writePdf(*document, work.filePath(QStringLiteral("engine.pdf")));
+        pdfSeconds = std::min(pdfSeconds, timer.nsecsElapsed() / 1e9);
+    }
+    const int pages = int(document->pages.size());
+    qsizetype listBytes = 0;
+    for (const auto &page : document->pages)
+        listBytes += page->memoryUsage();
+    if (!pngFolder.isEmpty()) {
+        QDir().mkpath(pngFolder);
+        for (int page = 1; page <= std::min(pages, 3); ++page)
+            engine::writePng(*document, page,
+                             QStringLiteral("%1/page%2.png").arg(pngFolder).arg(page));
+        engine::writePng(*document, pages, QStringLiteral("%1/last.png").arg(pngFolder));
+        QFile::copy(work.filePath(QStringLiteral("engine.pdf")),
+                    pngFolder + QStringLiteral("/engine.pdf"));
+    }
+
+    const double firstPage = firstPageMilliseconds(rowCount);
+    const double firstPageLarge = firstPageMilliseconds(rowCount * 10);
+
+    const Run floor = runExternal(QStringLiteral(FLOOR_PROGRAM),
+                                  {rowsFile, work.filePath(QStringLiteral("floor.pdf"))});
+    const Run peer = runExternal(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(PEER_SCRIPT), rowsFile, work.filePath(QStringLiteral("peer.pdf"))});
+
+    const double total = layoutSeconds + pdfSeconds;
+    std::printf("Report engine, %d rows, %d pages (best of three runs)\n", rowCount, pages);
+    std::printf("  layout:            %8.1f ms  %9.0f rows/s  %7.0f pages/s\n", layoutSeconds * 1e3,
+                rowCount / layoutSeconds, pages / layoutSeconds);
+    std::printf("  PDF writing:       %8.1f ms  %9.0f rows/s  %7.0f pages/s\n", pdfSeconds * 1e3,
+                rowCount / pdfSeconds, pages / pdfSeconds);
+    std::printf("  layout + PDF:      %8.1f ms  %9.0f rows/s  %7.0f pages/s\n", total * 1e3,
+                rowCount / total, pages / total);
+    std::printf("  page 1 available:  %8.1f ms (%d rows), %.1f ms (%d rows)\n", firstPage, rowCount,
+                firstPageLarge, rowCount * 10);
+    std::printf("  memory per cached page: %.1f KB display list, %.1f KB process growth\n",
+                listBytes / 1024.0 / pages, double(memoryPeak) / pages);
+    if (floor.seconds > 0)
+        std::printf("Floor (QPdfWriter, no engine): %8.1f ms, %d pages; engine / floor = %.2f\n",
+                    floor.seconds * 1e3, floor.pages, total / floor.seconds);
+    else
+        std::printf("Floor: not run\n");
+    if (peer.seconds > 0)
+        std::printf("Peer (ReportLab canvas):       %8.1f ms, %d pages; engine / peer  = %.2f\n",
+                    peer.seconds * 1e3, peer.pages, total / peer.seconds);
+    else
+        std::printf("Peer: not run (needs /usr/bin/python3 with python3-reportlab)\n");
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "engine/Devices.h"
+
+#include "platform/Errors.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+QPageLayout paperOf(const Page &page)
+{
+    const bool landscape = page.width() > page.height();
+    const QSizeF portrait(std::min(page.width(), page.height()) / 1000.0,
+                          std::max(page.width(), page.height()) / 1000.0);
+    return QPageLayout(
+        QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const Page &page, const Resources &resources,
+               bool atLeastOnePixelRules)
+{
+    painter.save();
+    const double pixel =
+        1.0 / std::max(1e-9, std::sqrt(std::abs(painter.transform().determinant())));
+    int font = -1;
+    for (const Primitive &p : page.primitives()) {
+        switch (p.kind) {
+        case Primitive::Kind::Text:
+            if (p.resource != font) {
+                font = p.resource;
+                painter.setFont(resources.font(p.resource));
+            }
+            painter.setPen(QColor::fromRgba(p.colour));
+            painter.drawText(QPointF(p.x, p.y), page.text(p));
+            break;
+        case Primitive::Kind::Rectangle: {
+            if (qAlpha(p.colour) == 0 || p.resource == 0) {
+                painter.setPen(Qt::NoPen);
+            } else {
+                QPen pen(QColor::fromRgba(p.colour),
+                         atLeastOnePixelRules ? std::max<double>(p.resource, pixel) : p.resource);
+                pen.setJoinStyle(Qt::MiterJoin);
+                painter.setPen(pen);
+            }
+            painter.setBrush(qAlpha(p.fill) == 0 ? QBrush(Qt::NoBrush)
+                                                 : QBrush(QColor::fromRgba(p.fill)));
+            painter.drawRect(QRectF(p.x, p.y, p.w, p.h));
+            break;
+        }
+        case Primitive::Kind::Line: {
+            QPen pen(QColor::fromRgba(p.colour),
+                     atLeastOnePixelRules ? std::max<double>(p.penWidth, pixel) : p.penWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(p.x, p.y), QPointF(p.x + p.w, p.y + p.h));
+            break;
+        }
+        case Primitive::Kind::Image:
+            painter.drawImage(QRectF(p.x, p.y, p.w, p.h), resources.image(p.resource));
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void paintPage(QPainter &painter, const Page &page, const Resources &resources,
+               const QRectF &target, bool atLeastOnePixelRules)
+{
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / page.width(), target.height() / page.height());
+    painter.setClipRect(QRectF(0, 0, page.width(), page.height()), Qt::IntersectClip);
+    paintPage(painter, page, resources, atLeastOnePixelRules);
+    painter.restore();
+}
+
+void writePdf(const Document &document, const QString &fileName)
+{
+    if (document.pages.empty())
+        throw platform::Error(QStringLiteral("O relatório não tem páginas para gravar."));
+    QPdfWriter writer(fileName);
+    writer.setTitle(document.name);
+    writer.setCreator(QStringLiteral("V95396_IR20391"));
+    writer.setResolution(1200);
+    writer.setPageLayout(paperOf(*document.pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw platform::Error(
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+    const double scale = writer.resolution() / 25400.0;
+    bool first = true;
+    for (const auto &page : document.pages) {
+        if (!first) {
+            writer.setPageLayout(paperOf(*page));
+            writer.newPage();
+        }
+        first = false;
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        paintPage(painter, *page, *document.resources);
+    }
+    if (!painter.end())
+        throw platform::Error(
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+}
+
+void print(const Document &document, QPrinter &printer, int firstPage, int lastPage)
+{
+    const int count = int(document.pages.size());
+    firstPage = std::max(1, firstPage);
+    lastPage = std::min(count, lastPage);
+    if (firstPage > lastPage)
+        return;
+    printer.setFullPage(true);
+    printer.setDocName(document.name);
+    printer.setPageLayout(paperOf(*document.pages[size_t(firstPage - 1)]));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão."));
+    for (int number = firstPage; number <= lastPage; ++number) {
+        const Page &page = *document.pages[size_t(number - 1)];
+        if (number != firstPage) {
+            printer.setPageLayout(paperOf(page));
+            printer.newPage();
+        }
+        // Full page: the painter starts at the paper's corner.
+        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+        painter.resetTransform();
+        painter.scale(paper.width() / page.width(), paper.height() / page.height());
+        paintPage(painter, page, *document.resources);
+    }
+    if (!painter.end())
+        throw platform::Error(QStringLiteral("A impressão falhou."));
+}
+
+QImage renderImage(const Page &page, const Resources &resources, double dotsPerInch)
+{
+    const double scale = dotsPerInch / 25400.0;
+    QImage image(std::max(1, int(std::lround(page.width() * scale))),
+                 std::max(1, int(std::lround(page.height() * scale))), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(int(std::lround(dotsPerInch / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dotsPerInch / 0.0254)));
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    paintPage(painter, page, resources, true);
+    return image;
+}
+
+void writePng(const Document &document, int pageNumber, const QString &fileName, double dotsPerInch)
+{
+    if (pageNumber < 1 || pageNumber > int(document.pages.size()))
+        throw platform::Error(QStringLiteral("A página %1 não existe.").arg(pageNumber));
+    const QImage image =
+        renderImage(*document.pages[size_t(pageNumber - 1)], *document.resources, dotsPerInch);
+    if (!image.save(fileName, "PNG"))
+        throw platform::Error(
+            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+}
+
+} // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// Every length of the engine is in thousandths of a millimetre, as templates give them.
+using Length = qint32;
+constexpr Length micrometresPerMillimetre = 1000;
+constexpr double micrometresPerPoint = 25400.0 / 72.0;
+
+inline Length fromMillimetres(double mm)
+{
+    return Length(qRound(mm * micrometresPerMillimetre));
+}
+inline Length fromPoints(double points)
+{
+    return Length(qRound(points * micrometresPerPoint));
+}
+
+// One positioned drawing order. Kept small (32 bytes) because a page holds hundreds of them and
+// the preview keeps every page of a report.
+struct Primitive
+{
+    enum class Kind : quint8
+    {
+        Text,
+        Rectangle,
+        Line,
+        Image
+    };
+    Kind kind = Kind::Text;
+    // Text: index into the document's fonts; Image: index into its images; Rectangle: outline
+    // width in micrometres.
+    quint16 resource = 0;
+    // Text: left of the text and its baseline, w its advance width. Rectangle and Image: the box.
+    // Line: from (x, y) to (x + w, y + h).
+    Length x = 0, y = 0, w = 0, h = 0;
+    // Text: the text colour; Rectangle and Line: the pen colour (fully transparent for no pen).
+    QRgb colour = 0;
+    union {
+        QRgb fill;       // Rectangle: fully transparent for no fill
+        quint32 text;    // Text: index into the page's strings
+        Length penWidth; // Line
+    };
+    Primitive() : fill(0) {}
+};
+static_assert(sizeof(Primitive) <= 32, "a primitive must stay compact");
+
+// What every page of one generated report shares: fonts (sized in micrometres) and pictures.
+// Append-only while the report is generated, so the pages already laid out stay valid.
+class Resources
+{
+public:
+    // The font with the given description, laid out and painted in micrometre units.
+    quint16 fontIndex(const QString &family, double pointSize, bool bold, bool italic);
+    quint16 imageIndex(const QImage &image);
+    const QFont &font(quint16 index) const { return m_fonts.at(index); }
+    const QImage &image(quint16 index) const { return m_images.at(index); }
+    qsizetype fontCount() const { return qsizetype(m_fonts.size()); }
+
+private:
+    struct FontKey
+    {
+        QString family;
+        double pointSize;
+        bool bold, italic;
+        bool operator==(const FontKey &) const = default;
+    };
+    std::vector<FontKey> m_keys;
+    std::vector<QFont> m_fonts;
+    std::vector<QImage> m_images;
+};
+
+// One laid-out page: a display list that any device paints without measuring anything again.
+class Page
+{
+public:
+    Page(Length width, Length height) : m_width(width), m_height(height) {}
+
+    Length width() const { return m_width; }
+    Length height() const { return m_height; }
+    void setHeight(Length height) { m_height = height; }
+    int number() const { return m_number; }
+    void setNumber(int number) { m_number = number; }
+
+    const std::vector<Primitive> &primitives() const { return m_primitives; }
+    bool isEmpty() const { return m_primitives.empty(); }
+    const QString &text(const Primitive &p) const { return m_strings.at(p.text); }
+
+    void addText(Length x, Length baseline, Length width, const QString &text, quint16 font,
+                 QRgb colour);
+    void addRectangle(Length x, Length y, Length w, Length h, QRgb pen, Length penWidth, QRgb fill);
+    void addLine(Length x1, Length y1, Length x2, Length y2, Length penWidth, QRgb colour);
+    void addImage(Length x, Length y, Length w, Length h, quint16 image);
+    // Appends the primitives of another list moved by (dx, dy).
+    void append(const Page &other, Length dx, Length dy);
+    // Puts the primitives of another list before the primitive at that index.
+    void insert(size_t index, const Page &other);
+    void squeeze();
+
+    // Bytes held by this page (its list and its own strings), for the memory budget of the cache.
+    qsizetype memoryUsage() const;
+
+private:
+    Length m_width, m_height;
+    int m_number = 0;
+    std::vector<Primitive> m_primitives;
+    std::vector<QString> m_strings;
+};
+
+// The pages of one generation and what they share.
+struct Document
+{
+    QString name;
+    std::shared_ptr<Resources> resources = std::make_shared<Resources>();
+    std::vector<std::shared_ptr<const Page>> pages;
+};
+
+} // namespace engine

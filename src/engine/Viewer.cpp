@@ -1,0 +1,396 @@
+#include "engine/Viewer.h"
+
+#include "engine/Devices.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Gives the report back its device type whatever happens while it prints elsewhere.
+class DeviceTypeScope
+{
+public:
+    DeviceTypeScope(Report &report, const QString &type)
+        : m_report(report), m_previous(report.deviceType)
+    {
+        report.deviceType = type;
+    }
+    ~DeviceTypeScope() { m_report.deviceType = m_previous; }
+    DeviceTypeScope(const DeviceTypeScope &) = delete;
+    DeviceTypeScope &operator=(const DeviceTypeScope &) = delete;
+
+private:
+    Report &m_report;
+    QString m_previous;
+};
+
+bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    dialog.setFromTo(1, std::max(1, pageCount));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    // The window around the viewer decides where the keyboard goes; the page is not a tab stop.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    viewport()->setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    m_printerChooser = [this](QPrinter &printer, int pageCount) {
+        return choosePrinterWithDialog(printer, pageCount, this);
+    };
+}
+
+Viewer::~Viewer() = default;
+
+void Viewer::setReport(Report *report)
+{
+    m_generation.reset();
+    m_report = report;
+    m_pageNumber = 0;
+    updateScrollBars();
+    viewport()->update();
+    setStatus(QString());
+}
+
+void Viewer::PrintToDevices()
+{
+    if (!m_report)
+        return;
+    m_generation.reset();
+    m_pageNumber = 0;
+    m_report->deviceType = QStringLiteral("Screen");
+    m_generation = std::make_unique<Generation>(*m_report);
+    connect(m_generation.get(), &Generation::pagesAdded, this, [this] {
+        if (m_pageNumber == 0)
+            showPage(1);
+        else
+            updateStatus();
+    });
+    connect(m_generation.get(), &Generation::ended, this, &Viewer::updateStatus);
+    setStatus(tr("Gerando página %1...").arg(1));
+    try {
+        m_generation->start();
+    } catch (...) {
+        updateStatus();
+        throw;
+    }
+    if (m_pageNumber == 0 && pageCount() > 0)
+        showPage(1);
+}
+
+void Viewer::Cancel()
+{
+    if (m_generation)
+        m_generation->cancel();
+}
+
+bool Viewer::isGenerating() const
+{
+    return m_generation && m_generation->isRunning();
+}
+
+int Viewer::pageCount() const
+{
+    return m_generation ? m_generation->pageCount() : 0;
+}
+
+std::shared_ptr<const Document> Viewer::document() const
+{
+    return m_generation ? m_generation->document() : nullptr;
+}
+
+void Viewer::FirstPage()
+{
+    GotoPage(1);
+}
+
+void Viewer::PriorPage()
+{
+    GotoPage(m_pageNumber - 1);
+}
+
+void Viewer::NextPage()
+{
+    GotoPage(m_pageNumber + 1);
+}
+
+void Viewer::LastPage()
+{
+    GotoPage(std::numeric_limits<int>::max());
+}
+
+void Viewer::GotoPage(int pageNumber)
+{
+    if (!m_generation)
+        return;
+    pageNumber = std::max(1, pageNumber);
+    if (pageNumber > pageCount() && m_generation->isRunning()) {
+        QPointer<Viewer> self(this);
+        setStatus(pageNumber == std::numeric_limits<int>::max()
+                      ? tr("Gerando página %1...").arg(pageCount() + 1)
+                      : tr("Gerando página %1 de %2...").arg(pageCount() + 1).arg(pageNumber));
+        m_generation->waitForPage(pageNumber);
+        if (!self)
+            return;
+    }
+    pageNumber = std::min(pageNumber, pageCount());
+    if (pageNumber >= 1)
+        showPage(pageNumber);
+    else
+        updateStatus();
+}
+
+void Viewer::showPage(int pageNumber)
+{
+    const bool changed = pageNumber != m_pageNumber;
+    m_pageNumber = pageNumber;
+    updateScrollBars();
+    if (changed)
+        verticalScrollBar()->setValue(0);
+    viewport()->update();
+    updateStatus();
+    if (changed)
+        emit pageChanged();
+}
+
+void Viewer::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged();
+}
+
+void Viewer::updateStatus()
+{
+    if (!m_generation) {
+        setStatus(QString());
+    } else if (m_generation->isRunning()) {
+        setStatus(tr("Gerando página %1...").arg(pageCount() + 1));
+    } else if (m_generation->hasFailed()) {
+        setStatus(tr("Erro ao gerar o relatório"));
+    } else if (m_generation->isCancelled()) {
+        setStatus(tr("Página %1 de %2 (geração cancelada)").arg(m_pageNumber).arg(pageCount()));
+    } else {
+        setStatus(tr("Página %1 de %2").arg(m_pageNumber).arg(pageCount()));
+    }
+}
+
+void Viewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::setZoomPercentage(int percentage)
+{
+    m_zoomPercentage = std::clamp(percentage, 1, 1000);
+    setZoomSetting(ZoomSetting::Percentage);
+}
+
+void Viewer::setDeadSpace(int pixels)
+{
+    m_deadSpace = std::max(0, pixels);
+    updateScrollBars();
+    viewport()->update();
+}
+
+void Viewer::setPageColour(const QColor &colour)
+{
+    m_pageColour = colour;
+    viewport()->update();
+}
+
+QSizeF Viewer::pageSize() const
+{
+    const auto shown = document();
+    if (shown && m_pageNumber >= 1 && m_pageNumber <= int(shown->pages.size())) {
+        const Page &page = *shown->pages[size_t(m_pageNumber - 1)];
+        return QSizeF(page.width(), page.height());
+    }
+    if (m_report)
+        return QSizeF(m_report->page.width(), m_report->page.height());
+    return QSizeF(210000, 297000);
+}
+
+double Viewer::scale() const
+{
+    const QSizeF page = pageSize();
+    const double width = std::max(1, viewport()->width() - 2 * m_deadSpace);
+    const double height = std::max(1, viewport()->height() - 2 * m_deadSpace);
+    switch (m_zoomSetting) {
+    case ZoomSetting::PageWidth:
+        return width / page.width();
+    case ZoomSetting::WholePage:
+        return std::min(width / page.width(), height / page.height());
+    case ZoomSetting::Percentage:
+        break;
+    }
+    return m_zoomPercentage / 100.0 * logicalDpiX() / 25400.0;
+}
+
+void Viewer::updateScrollBars()
+{
+    const QSizeF page = pageSize() * scale();
+    const int contentWidth = int(std::ceil(page.width())) + 2 * m_deadSpace;
+    const int contentHeight = int(std::ceil(page.height())) + 2 * m_deadSpace;
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, contentHeight - viewport()->height()));
+    vertical->setPageStep(viewport()->height());
+    vertical->setSingleStep(std::max(1, viewport()->height() / 10));
+    QScrollBar *horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    horizontal->setPageStep(viewport()->width());
+    horizontal->setSingleStep(std::max(1, viewport()->width() / 10));
+}
+
+QRectF Viewer::pageRect() const
+{
+    const QSizeF page = pageSize() * scale();
+    double x = m_deadSpace - horizontalScrollBar()->value();
+    if (page.width() + 2 * m_deadSpace < viewport()->width())
+        x = (viewport()->width() - page.width()) / 2;
+    const double y = m_deadSpace - verticalScrollBar()->value();
+    return QRectF(QPointF(x, y), page);
+}
+
+int Viewer::clientWidth() const
+{
+    return viewport()->width();
+}
+
+int Viewer::clientHeight() const
+{
+    return viewport()->height();
+}
+
+int Viewer::verticalPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+void Viewer::setVerticalPosition(int position)
+{
+    verticalScrollBar()->setValue(position);
+}
+
+int Viewer::verticalRange() const
+{
+    return verticalScrollBar()->maximum() + viewport()->height();
+}
+
+int Viewer::verticalIncrement() const
+{
+    return verticalScrollBar()->singleStep();
+}
+
+int Viewer::horizontalPosition() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void Viewer::setHorizontalPosition(int position)
+{
+    horizontalScrollBar()->setValue(position);
+}
+
+int Viewer::horizontalRange() const
+{
+    return horizontalScrollBar()->maximum() + viewport()->width();
+}
+
+int Viewer::horizontalIncrement() const
+{
+    return horizontalScrollBar()->singleStep();
+}
+
+void Viewer::paintEvent(QPaintEvent *)
+{
+    const auto shown = document();
+    if (!shown || m_pageNumber < 1 || m_pageNumber > int(shown->pages.size()))
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    const QRectF page = pageRect();
+    painter.fillRect(page.translated(3, 3), palette().color(QPalette::Shadow));
+    painter.fillRect(page, m_pageColour);
+    // Painted from the display list at every repaint, in the widget's logical coordinates: the
+    // backing store's pixel ratio makes it sharp on any screen.
+    paintPage(painter, *shown->pages[size_t(m_pageNumber - 1)], *shown->resources, page, true);
+}
+
+void Viewer::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+void Viewer::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void Viewer::Print()
+{
+    if (!m_report || !m_generation)
+        return;
+    QPointer<Viewer> self(this);
+    m_generation->waitForEnd();
+    if (!self)
+        return;
+    const int count = pageCount();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_report->documentName);
+    if (!m_printerChooser(printer, count))
+        return;
+    int first = 1, last = std::numeric_limits<int>::max();
+    if (printer.printRange() == QPrinter::PageRange) {
+        first = printer.fromPage();
+        last = printer.toPage();
+    }
+    setStatus(tr("Imprimindo..."));
+    std::shared_ptr<Document> printed;
+    try {
+        DeviceTypeScope printing(*m_report, QStringLiteral("Printer"));
+        printed = Layout::generate(*m_report);
+        print(*printed, printer, first, last);
+    } catch (...) {
+        updateStatus();
+        throw;
+    }
+    updateStatus();
+}
+
+void Viewer::exportPdf(const QString &fileName)
+{
+    if (!m_generation)
+        return;
+    QPointer<Viewer> self(this);
+    m_generation->waitForEnd();
+    if (!self)
+        return;
+    writePdf(*m_generation->document(), fileName);
+}
+
+void Viewer::setPrinterChooser(PrinterChooser chooser)
+{
+    m_printerChooser = std::move(chooser);
+}
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/Layout.h"
+
+#include <QAbstractScrollArea>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace engine {
+
+// Shows the pages of a report one at a time, inside a grey area with a margin ("dead space")
+// around the page. The report is laid out progressively: page 1 shows at once, the rest follows
+// while the user already reads; going to a page not laid out yet waits for it.
+class Viewer : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class ZoomSetting
+    {
+        PageWidth,
+        WholePage,
+        Percentage
+    };
+
+    explicit Viewer(QWidget *parent = nullptr);
+    ~Viewer() override;
+
+    // The report to show; not owned. Setting one drops the pages of the previous one.
+    void setReport(Report *report);
+    Report *report() const { return m_report; }
+
+    // Generates the report's pages for the screen (device type "Screen"): page 1 before this
+    // returns, the rest on the event loop. Errors of the first page reach the caller.
+    void PrintToDevices();
+    // Stops generating; the pages complete so far stay.
+    void Cancel();
+    bool isGenerating() const;
+
+    void FirstPage();
+    void PriorPage();
+    void NextPage();
+    void LastPage();
+    // Shows that page: a number below 1 shows the first, beyond the end the last page.
+    void GotoPage(int pageNumber);
+    // The number of the page shown, from 1; 0 before the report is generated.
+    int AbsolutePageNo() const { return m_pageNumber; }
+    // Pages laid out so far.
+    int pageCount() const;
+    QString Status() const { return m_status; }
+
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    void setZoomSetting(ZoomSetting setting);
+    int zoomPercentage() const { return m_zoomPercentage; }
+    // Also switches the zoom setting to a percentage.
+    void setZoomPercentage(int percentage);
+    // Screen pixels (device-independent) per micrometre at the current zoom.
+    double scale() const;
+
+    // Margin in pixels around the page.
+    int deadSpace() const { return m_deadSpace; }
+    void setDeadSpace(int pixels);
+    void setPageColour(const QColor &colour);
+
+    // The scroll box: positions are kept within 0 .. range - client size.
+    int clientWidth() const;
+    int clientHeight() const;
+    int verticalPosition() const;
+    void setVerticalPosition(int position);
+    int verticalRange() const;
+    int verticalIncrement() const;
+    int horizontalPosition() const;
+    void setHorizontalPosition(int position);
+    int horizontalRange() const;
+    int horizontalIncrement() const;
+
+    // Prints the report through the print dialog: the report is generated again for the device
+    // "Printer" (its handlers run again) and the chosen page range is printed.
+    void Print();
+    // Writes the pages shown to a PDF file; throws platform::Error when it cannot.
+    void exportPdf(const QString &fileName);
+
+    // Chooses the printer and page range; the default shows the print dialog. Tests replace it.
+    using PrinterChooser = std::function<bool(QPrinter &printer, int pageCount)>;
+    void setPrinterChooser(PrinterChooser chooser);
+
+    // The pages generated so far, for painting elsewhere.
+    std::shared_ptr<const Document> document() const;
+
+signals:
+    void pageChanged();
+    void statusChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void showPage(int pageNumber);
+    void setStatus(const QString &status);
+    void updateStatus();
+    void updateScrollBars();
+    QSizeF pageSize() const;
+    QRectF pageRect() const;
+
+    Report *m_report = nullptr;
+    std::unique_ptr<Generation> m_generation;
+    int m_pageNumber = 0;
+    QString m_status;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_zoomPercentage = 100;
+    int m_deadSpace = 30;
+    QColor m_pageColour = Qt::white;
+    PrinterChooser m_printerChooser;
+};
+
+} // namespace engine
