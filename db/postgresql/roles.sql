@@ -1,3 +1,4 @@
+SET client_min_messages = warning;
 -- Cluster-wide roles of the plant stand-in. Run by scripts/plant-db as the server's superuser,
 -- with the psql variables app_user, app_password (the library's login) set.
 --
@@ -11,5 +12,7 @@ SELECT 'CREATE ROLE navro_user NOLOGIN'
  WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'navro_user') \gexec
 SELECT format('CREATE ROLE %I LOGIN NOINHERIT', :'app_user')
  WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'app_user') \gexec
+-- The owner reads every session's start time: it keys the session-private scratch rows.
+GRANT pg_read_all_stats TO navro_owner;
 ALTER ROLE :"app_user" LOGIN NOINHERIT PASSWORD :'app_password';
 GRANT navro_user TO :"app_user";

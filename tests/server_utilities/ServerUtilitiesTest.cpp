@@ -171,11 +171,6 @@ private slots:
     void excluiClausulaInDeletesOneKey()
     {
         PlantDatabase plant;
-        // The schema's session key reads pg_stat_activity, which hides a session's start time
-        // once the session has switched to the application role; the key comes out NULL. Here
-        // the key function runs with the rights of its owner, who sees every session.
-        plant.exec(QStringLiteral("ALTER FUNCTION navro.sessao_atual() OWNER TO CURRENT_USER"));
-        plant.exec(QStringLiteral("ALTER FUNCTION navro.sessao_atual() SECURITY DEFINER"));
         // Another session's rows under the same key belong to that session alone.
         plant.exec(QStringLiteral("INSERT INTO navro.clausula_in_sessao (sessao, chave, caracter) "
                                   "VALUES ('other workstation', 4, 'x')"));

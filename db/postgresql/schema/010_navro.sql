@@ -96,8 +96,10 @@ $$;
 -- Scratch clause rows. Like an Oracle global temporary table, each session sees and deletes only
 -- the rows it wrote, so two workstations running a report at once never touch each other's
 -- rows. The view is what statements use; the session key comes from the base table's default.
+-- pg_stat_activity hides a session's start from the role the session has switched to, so the
+-- key is read with the rights of the owner, who may read every session's statistics.
 CREATE FUNCTION navro.sessao_atual() RETURNS text
-    LANGUAGE sql STABLE SET search_path = pg_catalog
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
     SELECT pid::text || '@' || to_char(backend_start, 'YYYYMMDDHH24MISSUS')
       FROM pg_stat_activity WHERE pid = pg_backend_pid()
