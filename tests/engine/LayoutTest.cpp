@@ -1,0 +1,445 @@
+#include "Fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace fixture;
+
+class LayoutTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupKeptTogether_data();
+    void groupKeptTogether();
+    void groupLongerThanPageSplits();
+    void memoStretchesBandAndLines();
+    void subReportPushesElementsDown();
+    void hiddenElements_data();
+    void hiddenElements();
+    void runningSums();
+    void footerOnEveryPageNeverOverlapped();
+    void noDataGivesOneBlankPage_data();
+    void noDataGivesOneBlankPage();
+    void beforePrintRunsOnEveryGeneration();
+    void memoWrapping_data();
+    void memoWrapping();
+    void displayFormats_data();
+    void displayFormats();
+    void rightAlignedAutoSizeGrowsLeft();
+    void bandTallerThanPageContinues();
+    void generationShowsPageOneFirstAndCancels();
+};
+
+// Group A takes 4 rows (40 mm) of the 60 mm body; group B (30 mm) does not fit the 20 mm left.
+void LayoutTest::groupKeptTogether_data()
+{
+    QTest::addColumn<bool>("keepTogether");
+    QTest::addColumn<int>("pageOfB1");
+    QTest::newRow("kept together: moves whole to the next page") << true << 2;
+    QTest::newRow("not kept together: starts on the same page") << false << 1;
+}
+
+void LayoutTest::groupKeptTogether()
+{
+    QFETCH(bool, keepTogether);
+    QFETCH(int, pageOfB1);
+    auto report = smallReport(groupedRows({{"A", 4}, {"B", 3}}));
+    report->addGroup(QStringLiteral("G"))->keepTogether = keepTogether;
+    const auto document = Layout::generate(*report);
+    QCOMPARE(document->pages.size(), size_t(2));
+    QCOMPARE(pageOf(*document, "A4"), 1);
+    QCOMPARE(pageOf(*document, "B1"), pageOfB1);
+    QCOMPARE(pageOf(*document, "B3"), 2);
+}
+
+void LayoutTest::groupLongerThanPageSplits()
+{
+    auto report = smallReport(groupedRows({{"A", 2}, {"B", 10}}));
+    report->addGroup(QStringLiteral("G"));
+    const auto document = Layout::generate(*report);
+    // B does not fit on any page, so it starts right after A and runs on over the next pages.
+    QCOMPARE(pageOf(*document, "B1"), 1);
+    QCOMPARE(pageOf(*document, "B4"), 1);
+    QCOMPARE(pageOf(*document, "B5"), 2);
+    QCOMPARE(pageOf(*document, "B10"), 2);
+    QCOMPARE(document->pages.size(), size_t(2));
+}
+
+void LayoutTest::memoStretchesBandAndLines()
+{
+    auto report = smallReport(rows({"N", "M"}, {{"R1", "uma duas três quatro cinco seis sete "
+                                                       "oito nove dez onze doze treze"},
+                                                {"R2", "curta"}}));
+    report->detail.grows = true;
+    auto *memo = place<Memo>(report->detail, 35 * mm, 0, 20 * mm, 4 * mm);
+    memo->field = QStringLiteral("M");
+    auto *rule = place<Line>(report->detail, 60 * mm, 0, 1 * mm, 10 * mm);
+    rule->side = Line::Side::Left;
+    rule->stretchWithBand = true;
+    const auto document = Layout::generate(*report);
+    const auto r1 = findText(*document, "R1");
+    const auto r2 = findText(*document, "R2");
+    QVERIFY(r1 && r2);
+    const Length firstRowHeight = r2->primitive.y - r1->primitive.y;
+    QVERIFY2(firstRowHeight > 10 * mm, "the memo's lines make the row taller than its design");
+
+    std::vector<Primitive> rules;
+    for (const Primitive &p : document->pages.front()->primitives()) {
+        if (p.kind == Primitive::Kind::Line)
+            rules.push_back(p);
+    }
+    QCOMPARE(rules.size(), size_t(2));
+    QCOMPARE(rules[0].h, firstRowHeight);
+    QCOMPARE(rules[1].h, 10 * mm);
+    // The memo's last line ends inside the stretched band.
+    const auto lastWord = findText(*document, "treze");
+    QVERIFY(!lastWord || lastWord->primitive.y < r1->primitive.y + firstRowHeight);
+}
+
+namespace {
+
+// A summary with a sub-report of n rows (4 mm each) at 10 mm, designed 5 mm high, and a label at
+// 20 mm that shifts relative to it; "REF" marks the band's top.
+struct SubReportCase
+{
+    std::unique_ptr<Report> report;
+    SubReport *sub;
+    Label *below;
+};
+
+SubReportCase subReportCase(int subRows)
+{
+    SubReportCase c;
+    c.report = smallReport(groupedRows({{"A", 1}}));
+    Band &summary = c.report->summary;
+    summary.height = 30 * mm;
+    summary.grows = true;
+    label(summary, QStringLiteral("REF"), 0, 0);
+    c.sub = place<SubReport>(summary, 0, 10 * mm, 80 * mm, 5 * mm);
+    std::vector<QVariantList> values;
+    for (int i = 1; i <= subRows; ++i)
+        values.push_back({QStringLiteral("S%1").arg(i)});
+    c.sub->report->source = rows({"S"}, values);
+    c.sub->report->detail.height = 4 * mm;
+    place<DataText>(c.sub->report->detail, 0, 0, 20 * mm, 4 * mm)->field = QStringLiteral("S");
+    c.below = label(summary, QStringLiteral("BELOW"), 0, 20 * mm);
+    c.below->shiftRelativeTo = c.sub;
+    return c;
+}
+
+Length offsetFromRef(const Document &document, const QString &text)
+{
+    const auto ref = findText(document, "REF");
+    const auto found = findText(document, text);
+    if (!ref || !found || ref->page != found->page)
+        return -1;
+    return found->primitive.y - ref->primitive.y;
+}
+
+} // namespace
+
+void LayoutTest::subReportPushesElementsDown()
+{
+    auto c = subReportCase(5);
+    const auto document = Layout::generate(*c.report);
+    // Five rows make the sub-report 20 mm instead of 5 mm: the label moves 15 mm down.
+    QCOMPARE(offsetFromRef(*document, "BELOW"), 35 * mm);
+    QCOMPARE(offsetFromRef(*document, "S1"), 10 * mm);
+    QCOMPARE(offsetFromRef(*document, "S5"), 26 * mm);
+}
+
+void LayoutTest::hiddenElements_data()
+{
+    QTest::addColumn<QString>("hide");
+    QTest::addColumn<Length>("belowOffset");
+    QTest::addColumn<bool>("subPrinted");
+    // Hidden, the sub-report's room goes: the label keeps its distance to the sub-report's top.
+    QTest::newRow("hidden sub-report: the element after it moves up") << "sub" << 15 * mm << false;
+    // Hidden, the label goes; the sub-report keeps its place.
+    QTest::newRow("hidden follower: nothing else moves") << "below" << Length(-1) << true;
+    QTest::newRow("nothing hidden") << "" << 35 * mm << true;
+}
+
+void LayoutTest::hiddenElements()
+{
+    QFETCH(QString, hide);
+    QFETCH(Length, belowOffset);
+    QFETCH(bool, subPrinted);
+    auto c = subReportCase(5);
+    c.sub->visible = hide != "sub";
+    c.below->visible = hide != "below";
+    const auto document = Layout::generate(*c.report);
+    QCOMPARE(offsetFromRef(*document, "BELOW"), belowOffset);
+    QCOMPARE(findText(*document, "S1").has_value(), subPrinted);
+    if (subPrinted)
+        QCOMPARE(offsetFromRef(*document, "S1"), 10 * mm);
+}
+
+void LayoutTest::runningSums()
+{
+    auto report = smallReport(groupedRows({{"A", 2}, {"B", 3}}));
+    Group *group = report->addGroup(QStringLiteral("G"));
+    group->footer.height = 5 * mm;
+    auto *perGroup = place<RunningSum>(group->footer, 0, 0, 20 * mm, 4 * mm);
+    perGroup->field = QStringLiteral("V");
+    perGroup->resetGroup = group;
+    auto *runningTotal = place<RunningSum>(group->footer, 40 * mm, 0, 20 * mm, 4 * mm);
+    runningTotal->field = QStringLiteral("V");
+    runningTotal->displayFormat = QStringLiteral("#,##0.00");
+    report->summary.height = 5 * mm;
+    place<RunningSum>(report->summary, 0, 0, 20 * mm, 4 * mm)->field = QStringLiteral("V");
+    const auto document = Layout::generate(*report);
+    QStringList texts;
+    for (const auto &page : document->pages)
+        texts << textsOn(*page);
+    // A: 10 + 20; B: 10 + 20 + 30; in all 90.
+    QCOMPARE(texts.count("30"), 1);
+    QCOMPARE(texts.count("30,00"), 1);
+    QCOMPARE(texts.count("60"), 1);
+    QCOMPARE(texts.count("90,00"), 1);
+    QCOMPARE(texts.count("90"), 1);
+}
+
+void LayoutTest::footerOnEveryPageNeverOverlapped()
+{
+    auto report = smallReport(groupedRows({{"A", 20}}));
+    report->detail.grows = true;
+    auto *memo = place<Memo>(report->detail, 35 * mm, 0, 20 * mm, 4 * mm);
+    memo->text = QStringLiteral("linha\nlinha\nlinha");
+    const auto document = Layout::generate(*report);
+    QVERIFY(document->pages.size() > 2);
+    for (const auto &page : document->pages) {
+        const QStringList texts = textsOn(*page);
+        QCOMPARE(texts.count("FOOT"), 1);
+        QCOMPARE(texts.count("HEAD"), 1);
+        Length footerTop = 0;
+        Length lowestBody = 0;
+        for (const Primitive &p : page->primitives()) {
+            if (p.kind != Primitive::Kind::Text)
+                continue;
+            if (page->text(p) == "FOOT")
+                footerTop = p.y;
+            else if (page->text(p) != "HEAD")
+                lowestBody = std::max(lowestBody, p.y);
+        }
+        // 80 mm is where the footer band starts; FOOT's baseline lies below it.
+        QVERIFY(footerTop > 80 * mm);
+        QVERIFY2(lowestBody < 80 * mm, qPrintable(QString::number(lowestBody)));
+    }
+}
+
+void LayoutTest::noDataGivesOneBlankPage_data()
+{
+    QTest::addColumn<bool>("withSource");
+    QTest::newRow("empty source") << true;
+    QTest::newRow("no source") << false;
+}
+
+void LayoutTest::noDataGivesOneBlankPage()
+{
+    QFETCH(bool, withSource);
+    auto report = smallReport(withSource ? groupedRows({}) : nullptr);
+    report->summary.height = 5 * mm;
+    label(report->summary, QStringLiteral("SUM"), 0, 0);
+    const auto document = Layout::generate(*report);
+    QCOMPARE(document->pages.size(), size_t(1));
+    QVERIFY(document->pages.front()->isEmpty());
+    QCOMPARE(document->pages.front()->width(), 100 * mm);
+}
+
+void LayoutTest::beforePrintRunsOnEveryGeneration()
+{
+    auto report = smallReport(groupedRows({{"A", 8}}));
+    int reportRuns = 0, headerRuns = 0, detailRuns = 0;
+    QStringList devices;
+    Label *counter = label(report->header, QString(), 40 * mm, 0);
+    report->beforePrint = [&] {
+        ++reportRuns;
+        devices << report->deviceType;
+    };
+    report->header.beforePrint = [&] { counter->text = QStringLiteral("H%1").arg(++headerRuns); };
+    report->detail.beforePrint = [&] { ++detailRuns; };
+    const auto first = Layout::generate(*report);
+    report->deviceType = QStringLiteral("Printer");
+    const auto second = Layout::generate(*report);
+    QCOMPARE(reportRuns, 2);
+    QCOMPARE(devices, QStringList({"Screen", "Printer"}));
+    QCOMPARE(headerRuns, 4); // two pages, twice
+    QCOMPARE(detailRuns, 16);
+    // A handler's change shows on the page it prints on.
+    QCOMPARE(pageOf(*second, "H4"), 2);
+}
+
+void LayoutTest::memoWrapping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("insideWords");
+    QTest::addColumn<bool>("keepEmptyLines");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("at word boundaries")
+        << "aaa bbb ccc ddd" << false << true << QStringList{"aaa bbb", "ccc ddd"};
+    QTest::newRow("long word stays whole")
+        << "aaaaaaaaaaaaaaaa b" << false << true << QStringList{"aaaaaaaaaaaaaaaa", "b"};
+    QTest::newRow("long word broken inside")
+        << "aaaaaaaabbbbbbbb" << true << true << QStringList{"aaaaaaaa", "bbbbbbbb"};
+    QTest::newRow("empty lines kept")
+        << "aaa\n\nbbb" << false << true << QStringList{"aaa", "", "bbb"};
+    QTest::newRow("empty lines removed")
+        << "aaa\n \nbbb" << false << false << QStringList{"aaa", "bbb"};
+}
+
+void LayoutTest::memoWrapping()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, insideWords);
+    QFETCH(bool, keepEmptyLines);
+    QFETCH(QStringList, lines);
+    auto report = smallReport(groupedRows({{"A", 1}}));
+    report->detail.grows = true;
+    auto *memo = place<Memo>(report->detail, 35 * mm, 0, 0, 4 * mm);
+    memo->font.family = QStringLiteral("Liberation Mono");
+    memo->text = text;
+    memo->wrapInsideWords = insideWords;
+    memo->keepEmptyLines = keepEmptyLines;
+    // Eight characters of the monospaced font, and a little room.
+    {
+        Resources resources;
+        const QFontMetricsF metrics(resources.font(
+            resources.fontIndex(memo->font.family, memo->font.pointSize, false, false)));
+        memo->width = Length(metrics.horizontalAdvance(QStringLiteral("aaaaaaaa")) + 200);
+    }
+    const auto document = Layout::generate(*report);
+    QStringList printed = textsOn(*document->pages.front());
+    printed.removeAll("HEAD");
+    printed.removeAll("FOOT");
+    printed.removeAll("A1");
+    QStringList expected = lines;
+    expected.removeAll(QString());
+    QCOMPARE(printed, expected);
+    // Each line one line height below the one before; an empty line leaves its room.
+    const auto first = findText(*document, lines.front());
+    const auto last = findText(*document, lines.back());
+    QVERIFY(first && last);
+    const Length step = (last->primitive.y - first->primitive.y) / Length(lines.size() - 1);
+    QVERIFY(step > 3 * mm && step < 5 * mm);
+}
+
+void LayoutTest::displayFormats_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("date") << QVariant(QDate(2026, 3, 7)) << "dd/mm/yyyy"
+                          << "07/03/2026";
+    QTest::newRow("date and minutes")
+        << QVariant(QDateTime(QDate(2026, 3, 7), QTime(9, 5))) << "dd/mm/yyyy hh:nn"
+        << "07/03/2026 09:05";
+    QTest::newRow("date-time without format")
+        << QVariant(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2))) << ""
+        << "07/03/2026 09:05:02";
+    QTest::newRow("midnight without format")
+        << QVariant(QDateTime(QDate(2026, 3, 7), QTime(0, 0))) << ""
+        << "07/03/2026";
+    QTest::newRow("number with format") << QVariant(1234.5) << "#,##0.00"
+                                        << "1.234,50";
+    QTest::newRow("number without format") << QVariant(1234.5) << ""
+                                           << "1234,5";
+    QTest::newRow("whole number") << QVariant(qlonglong(42)) << ""
+                                  << "42";
+    QTest::newRow("text") << QVariant(QStringLiteral("ABC")) << ""
+                          << "ABC";
+}
+
+void LayoutTest::displayFormats()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    auto report = smallReport(rows({"N", "X"}, {{"R1", value}}));
+    auto *text = place<DataText>(report->detail, 35 * mm, 0, 40 * mm, 4 * mm);
+    text->field = QStringLiteral("X");
+    text->displayFormat = format;
+    const auto document = Layout::generate(*report);
+    QVERIFY2(findText(*document, expected).has_value(),
+             qPrintable(textsOn(*document->pages.front()).join('|')));
+}
+
+void LayoutTest::rightAlignedAutoSizeGrowsLeft()
+{
+    auto report = smallReport(rows({"N", "X"}, {{"R1", "um texto bem mais largo que a caixa"}}));
+    auto *text = place<DataText>(report->detail, 60 * mm, 0, 10 * mm, 4 * mm);
+    text->field = QStringLiteral("X");
+    text->alignment = Alignment::Right;
+    text->autoSize = true;
+    const auto document = Layout::generate(*report);
+    const auto found = findText(*document, "um texto bem mais largo que a caixa");
+    QVERIFY(found);
+    const Length right = 10 * mm + 70 * mm;
+    QVERIFY(qAbs(found->primitive.x + found->primitive.w - right) <= 1);
+    QVERIFY(found->primitive.x < 70 * mm);
+}
+
+void LayoutTest::bandTallerThanPageContinues()
+{
+    auto report = smallReport(groupedRows({{"A", 1}}));
+    report->summary.grows = true;
+    auto *memo = place<Memo>(report->summary, 0, 0, 60 * mm, 4 * mm);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("L%1").arg(i);
+    memo->text = lines.join('\n');
+    auto *box = place<Shape>(report->summary, 0, 0, 80 * mm, 4 * mm);
+    box->fill = QColor();
+    box->stretchWithBand = true;
+    const auto document = Layout::generate(*report);
+    QVERIFY(document->pages.size() >= 3);
+    // Every line printed once, each within a page's body, in order.
+    int previousPage = 1;
+    for (const QString &line : lines) {
+        const auto found = findText(*document, line);
+        QVERIFY2(found, qPrintable(line));
+        QVERIFY(found->page >= previousPage);
+        QVERIFY(found->primitive.y < 80 * mm && found->primitive.y > 20 * mm);
+        previousPage = found->page;
+    }
+    // The box is cut at each page's end and goes on on the next.
+    for (const auto &page : document->pages) {
+        for (const Primitive &p : page->primitives()) {
+            if (p.kind == Primitive::Kind::Rectangle)
+                QVERIFY(p.y >= 20 * mm && p.y + p.h <= 80 * mm);
+        }
+    }
+}
+
+void LayoutTest::generationShowsPageOneFirstAndCancels()
+{
+    auto report = smallReport(groupedRows({{"A", 60}}));
+    Generation generation(*report);
+    generation.start();
+    QCOMPARE(generation.pageCount(), 1);
+    QVERIFY(generation.isRunning());
+    QVERIFY(generation.waitForPage(3));
+    QVERIFY(generation.pageCount() >= 3);
+    generation.cancel();
+    QVERIFY(!generation.isRunning());
+    QVERIFY(generation.isCancelled());
+    const int pages = generation.pageCount();
+    QCoreApplication::processEvents();
+    QCOMPARE(generation.pageCount(), pages);
+    // Every page kept is whole: its header and its footer are there.
+    for (const auto &page : generation.document()->pages) {
+        QVERIFY(textsOn(*page).contains("HEAD"));
+        QVERIFY(textsOn(*page).contains("FOOT"));
+    }
+
+    Generation whole(*report);
+    whole.start();
+    QSignalSpy ended(&whole, &Generation::ended);
+    QVERIFY(ended.wait(10000));
+    QVERIFY(whole.isFinished());
+    QCOMPARE(whole.pageCount(), 10);
+}
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

@@ -1,0 +1,7 @@
+#include <QTest>
+class ViewerTest : public QObject
+{
+    Q_OBJECT
+};
+QTEST_MAIN(ViewerTest)
+#include "ViewerTest.moc"
