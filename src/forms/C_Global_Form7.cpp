@@ -28,11 +28,17 @@ QFrame *whitePanel(QWidget *parent, const QString &name)
     return panel;
 }
 
-// Enter comes from either Enter key; with Ctrl or Alt it is another character.
-bool isEnter(const QKeyEvent &event)
+// The character a key press types, as the window's handler expects it: 13 for either Enter key
+// (Ctrl+Enter types a line feed instead), the typed text otherwise, a null character for keys that
+// type nothing.
+QChar typedCharacter(const QKeyEvent &event)
 {
-    const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    return enterKey && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if (event.modifiers() & Qt::AltModifier)
+            return {};
+        return event.modifiers() & Qt::ControlModifier ? QChar(10) : EnterChar;
+    }
+    return event.text().size() == 1 ? event.text().at(0) : QChar();
 }
 
 // Moves the grid's current cell one column to the right on the same row, from the last column
@@ -135,13 +141,12 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto *target = static_cast<QWidget *>(watched);
-    // Keys of other windows, the pop-ups of this one included, are theirs.
-    if (target->window() != this)
+    // Keys of other windows, the pop-ups of this one included, are theirs. A key that the
+    // focused control ignored travels on to its parents; the window has seen it already.
+    QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (target->window() != this || target != receiver)
         return QDialog::eventFilter(watched, event);
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    QChar key = isEnter(*keyEvent)
-                    ? EnterChar
-                    : (keyEvent->text().size() == 1 ? keyEvent->text().at(0) : QChar());
+    QChar key = typedCharacter(*static_cast<QKeyEvent *>(event));
     if (key.isNull())
         return QDialog::eventFilter(watched, event);
     FormKeyPress(target, key);

@@ -1,0 +1,191 @@
+#include "forms/MemoryDataSet.h"
+#include "forms/C_Global_Form7.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using forms::pfHidden;
+using forms::pfInKey;
+using forms::pfInUpdate;
+using forms::pfInWhere;
+using forms::ProviderFlags;
+
+Q_DECLARE_METATYPE(forms::ProviderFlags)
+
+namespace {
+
+const QStringList FieldNames{QStringLiteral("CODIGO"), QStringLiteral("NOME"),
+                             QStringLiteral("CIDADE"), QStringLiteral("UF")};
+
+// Four fields, each with flags of its own and required, so that every change shows.
+std::unique_ptr<forms::MemoryDataSet> markedDataSet()
+{
+    auto dataSet = std::make_unique<forms::MemoryDataSet>();
+    const QList<ProviderFlags> initial{pfInUpdate | pfInWhere, pfInUpdate | pfInWhere | pfHidden,
+                                       ProviderFlags(pfInWhere), pfInUpdate | pfInWhere | pfInKey};
+    for (qsizetype i = 0; i < FieldNames.size(); ++i) {
+        dataSet->addField(FieldNames.at(i));
+        dataSet->field(static_cast<int>(i)).providerFlags = initial.at(i);
+        dataSet->field(static_cast<int>(i)).required = true;
+    }
+    return dataSet;
+}
+
+QList<ProviderFlags> flagsOf(const forms::MemoryDataSet &dataSet)
+{
+    QList<ProviderFlags> flags;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        flags.append(dataSet.field(i).providerFlags);
+    return flags;
+}
+
+QList<bool> requiredOf(const forms::MemoryDataSet &dataSet)
+{
+    QList<bool> required;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        required.append(dataSet.field(i).required);
+    return required;
+}
+
+} // namespace
+
+class MemoryDataSetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fillCopiesEveryRow();
+    void unknownFieldIsAnError();
+    void setFlagField_data();
+    void setFlagField();
+    void setFlagKey_data();
+    void setFlagKey();
+};
+
+void MemoryDataSetTest::fillCopiesEveryRow()
+{
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("m"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery setUp(db);
+        QVERIFY(setUp.exec(QStringLiteral("create table t (codigo integer, nome text)")));
+        QVERIFY(
+            setUp.exec(QStringLiteral("insert into t values (1, 'Ana'), (2, 'Bia'), (3, null)")));
+
+        forms::MemoryDataSet dataSet;
+        {
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("select codigo, nome from t order by codigo")));
+            dataSet.fill(query);
+        }
+        QCOMPARE(dataSet.fieldCount(), 2);
+        QCOMPARE(dataSet.field(0).name, QStringLiteral("codigo"));
+        QCOMPARE(dataSet.field(1).providerFlags, pfInUpdate | pfInWhere);
+        QCOMPARE(dataSet.recordCount(), 3);
+        QCOMPARE(dataSet.value(1, QStringLiteral("nome")).toString(), QStringLiteral("Bia"));
+        QVERIFY(dataSet.value(2, QStringLiteral("nome")).isNull());
+        QCOMPARE(dataSet.data(dataSet.index(2, 0)).toInt(), 3);
+        QCOMPARE(dataSet.headerData(1, Qt::Horizontal).toString(), QStringLiteral("nome"));
+        // Not editable unless the field says so.
+        QVERIFY(!dataSet.setData(dataSet.index(0, 1), QStringLiteral("Eva")));
+        dataSet.field(1).editable = true;
+        QVERIFY(dataSet.setData(dataSet.index(0, 1), QStringLiteral("Eva")));
+        QCOMPARE(dataSet.value(0, QStringLiteral("nome")).toString(), QStringLiteral("Eva"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("m"));
+}
+
+void MemoryDataSetTest::unknownFieldIsAnError()
+{
+    const auto dataSet = markedDataSet();
+    QCOMPARE(dataSet->fieldIndex(QStringLiteral("codigo")), -1);
+    try {
+        dataSet->fieldByName(QStringLiteral("codigo"));
+        QFAIL("no error for a field the data set does not have");
+    } catch (const forms::FieldNotFoundError &error) {
+        QCOMPARE(error.text(), QStringLiteral("Campo 'codigo' não encontrado"));
+    }
+}
+
+void MemoryDataSetTest::setFlagField_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<ProviderFlags>("flags");
+    QTest::addColumn<QList<ProviderFlags>>("expectedFlags");
+    QTest::addColumn<QList<bool>>("expectedRequired");
+    QTest::addColumn<bool>("fails");
+
+    const QList<ProviderFlags> initial = flagsOf(*markedDataSet());
+    QTest::newRow("empty list") << QStringList() << ProviderFlags(pfHidden) << initial
+                                << QList<bool>{true, true, true, true} << false;
+    QTest::newRow("same flags for every named field")
+        << QStringList{"NOME", "UF"} << ProviderFlags(pfInUpdate)
+        << QList<ProviderFlags>{initial[0], pfInUpdate, initial[2], pfInUpdate}
+        << QList<bool>{true, false, true, false} << false;
+    QTest::newRow("no flags at all")
+        << QStringList{"CODIGO"} << ProviderFlags()
+        << QList<ProviderFlags>{ProviderFlags(), initial[1], initial[2], initial[3]}
+        << QList<bool>{false, true, true, true} << false;
+    QTest::newRow("missing name stops after the earlier ones")
+        << QStringList{"NOME", "nome", "UF"} << ProviderFlags(pfHidden)
+        << QList<ProviderFlags>{initial[0], pfHidden, initial[2], initial[3]}
+        << QList<bool>{true, false, true, true} << true;
+}
+
+void MemoryDataSetTest::setFlagField()
+{
+    QFETCH(QStringList, names);
+    QFETCH(ProviderFlags, flags);
+    QFETCH(QList<ProviderFlags>, expectedFlags);
+    QFETCH(QList<bool>, expectedRequired);
+    QFETCH(bool, fails);
+
+    const auto dataSet = markedDataSet();
+    bool failed = false;
+    try {
+        TCF_Global_Form7::SetFlagField(*dataSet, names, flags);
+    } catch (const forms::FieldNotFoundError &) {
+        failed = true;
+    }
+    QCOMPARE(failed, fails);
+    QCOMPARE(flagsOf(*dataSet), expectedFlags);
+    QCOMPARE(requiredOf(*dataSet), expectedRequired);
+}
+
+void MemoryDataSetTest::setFlagKey_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<ProviderFlags>>("expectedFlags");
+
+    const ProviderFlags key = pfInUpdate | pfInWhere | pfInKey;
+    const QList<ProviderFlags> initial = flagsOf(*markedDataSet());
+    const QList<ProviderFlags> noneInWhere{ProviderFlags(pfInUpdate), pfInUpdate | pfHidden,
+                                           ProviderFlags(), pfInUpdate | pfInKey};
+
+    QTest::newRow("empty list") << QStringList() << initial;
+    QTest::newRow("one key") << QStringList{"CODIGO"}
+                             << QList<ProviderFlags>{key, noneInWhere[1], noneInWhere[2],
+                                                     noneInWhere[3]};
+    QTest::newRow("every key field keeps its place in the where clause")
+        << QStringList{"CODIGO", "CIDADE"}
+        << QList<ProviderFlags>{key, noneInWhere[1], key, noneInWhere[3]};
+    QTest::newRow("no field matches") << QStringList{"ID"} << noneInWhere;
+    QTest::newRow("names are case-sensitive") << QStringList{"codigo"} << noneInWhere;
+}
+
+void MemoryDataSetTest::setFlagKey()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QList<ProviderFlags>, expectedFlags);
+
+    const auto dataSet = markedDataSet();
+    TCF_Global_Form7::SetFlagKey(*dataSet, keys);
+    QCOMPARE(flagsOf(*dataSet), expectedFlags);
+    QCOMPARE(requiredOf(*dataSet), (QList<bool>{true, true, true, true}));
+}
+
+QTEST_MAIN(MemoryDataSetTest)
+#include "MemoryDataSetTest.moc"
