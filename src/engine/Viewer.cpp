@@ -249,6 +249,7 @@ void Viewer::updateScrollBars()
     const QSizeF page = pageSize() * scale();
     const int contentWidth = int(std::ceil(page.width())) + 2 * m_deadSpace;
     const int contentHeight = int(std::ceil(page.height())) + 2 * m_deadSpace;
+    m_contentSize = QSize(contentWidth, contentHeight);
     QScrollBar *vertical = verticalScrollBar();
     vertical->setRange(0, std::max(0, contentHeight - viewport()->height()));
     vertical->setPageStep(viewport()->height());
@@ -291,7 +292,7 @@ void Viewer::setVerticalPosition(int position)
 
 int Viewer::verticalRange() const
 {
-    return verticalScrollBar()->maximum() + viewport()->height();
+    return m_contentSize.height();
 }
 
 int Viewer::verticalIncrement() const
@@ -311,7 +312,7 @@ void Viewer::setHorizontalPosition(int position)
 
 int Viewer::horizontalRange() const
 {
-    return horizontalScrollBar()->maximum() + viewport()->width();
+    return m_contentSize.width();
 }
 
 int Viewer::horizontalIncrement() const

@@ -63,7 +63,8 @@ public:
     void setDeadSpace(int pixels);
     void setPageColour(const QColor &colour);
 
-    // The scroll box: positions are kept within 0 .. range - client size.
+    // The scroll box: ranges are the sizes of the page with its margin, even when smaller than
+    // the client area; positions are kept within 0 .. range - client size.
     int clientWidth() const;
     int clientHeight() const;
     int verticalPosition() const;
@@ -112,6 +113,7 @@ private:
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_zoomPercentage = 100;
     int m_deadSpace = 30;
+    QSize m_contentSize;
     QColor m_pageColour = Qt::white;
     PrinterChooser m_printerChooser;
 };
