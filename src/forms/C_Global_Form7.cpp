@@ -76,8 +76,8 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setAutoFillBackground(true);
-    ToolBar1->setPalette(Panel_ToolBar->palette());
+    // Styles paint tool bars with a gradient or a panel of their own; the strip stays white.
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
     ToolBar1->layout()->setSpacing(0);

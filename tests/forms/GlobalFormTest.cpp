@@ -124,6 +124,7 @@ void GlobalFormTest::frame()
     QCOMPARE(m_form->Bevel_Panel->geometry().bottom(), 36);
     const QImage strip = m_form->Panel_ToolBar->grab().toImage();
     QCOMPARE(QColor(strip.pixel(300, 2)), QColor(Qt::white));
+    QCOMPARE(QColor(strip.pixel(300, 20)), QColor(Qt::white));
 }
 
 void GlobalFormTest::enterMovesToNextTabStop_data()

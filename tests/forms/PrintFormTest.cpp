@@ -358,10 +358,12 @@ void PrintFormTest::baseHandlersDoNothing()
 // Set NAVRO_FORMS_SCREENSHOT to a file name to keep a picture of the window for a look.
 void PrintFormTest::screenshot()
 {
+    m_form->Pagina->setValue(1234.5);
     const QImage picture = m_form->grab().toImage();
     QCOMPARE(picture.size(), m_form->size() * m_form->devicePixelRatio());
     // The tool-bar strip is white above its bottom line; the form below it is not.
     QCOMPARE(QColor(picture.pixel(400, 3)), QColor(Qt::white));
+    QCOMPARE(QColor(picture.pixel(400, 20)), QColor(Qt::white));
     QVERIFY(QColor(picture.pixel(400, 60)) != QColor(Qt::white));
     const QByteArray file = qgetenv("NAVRO_FORMS_SCREENSHOT");
     if (!file.isEmpty())
