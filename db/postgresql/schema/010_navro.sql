@@ -84,9 +84,10 @@ CREATE TABLE navro.usuario_empresa (
 );
 
 -- 1 when the connected login may work with the company (Oracle's USER is the login, not the
--- enabled role: session_user).
+-- enabled role: session_user). The permission list is the owner's: the application role asks,
+-- it does not read the list.
 CREATE FUNCTION navro.permissao_empresa(p_codigo numeric) RETURNS numeric
-    LANGUAGE sql STABLE SET search_path = pg_catalog
+    LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
     SELECT CASE WHEN EXISTS (SELECT 1 FROM navro.usuario_empresa
                               WHERE usuario = session_user AND codigo_empresa = p_codigo)

@@ -199,7 +199,8 @@ CREATE TABLE navro_pec.historico_anomalia_dia (
     id_historico_anomalia_dia numeric(10) PRIMARY KEY,
     id_dia                    numeric(10) NOT NULL REFERENCES navro_pec.dia,
     data_hora                 timestamp(0) NOT NULL,
-    motivo_desclassificacao   varchar(10) REFERENCES navro_pec.motivo_desclassificacao (sigla),
+    motivo_desclassificacao   varchar(10) CHECK (motivo_desclassificacao <> '')
+                              REFERENCES navro_pec.motivo_desclassificacao (sigla),
     id_destino_abate          numeric(10) REFERENCES navro_pec.destino_abate
 );
 CREATE INDEX historico_anomalia_dia_dia ON navro_pec.historico_anomalia_dia (id_dia);
@@ -208,7 +209,8 @@ CREATE TABLE navro_pec.historico_anomalia_gta (
     id_historico_anomalia_gta numeric(10) PRIMARY KEY,
     id_gta                    numeric(10) NOT NULL REFERENCES navro_pec.gta,
     data_hora                 timestamp(0) NOT NULL,
-    motivo_desclassificacao   varchar(10) REFERENCES navro_pec.motivo_desclassificacao (sigla),
+    motivo_desclassificacao   varchar(10) CHECK (motivo_desclassificacao <> '')
+                              REFERENCES navro_pec.motivo_desclassificacao (sigla),
     id_destino_abate          numeric(10) REFERENCES navro_pec.destino_abate
 );
 CREATE INDEX historico_anomalia_gta_gta ON navro_pec.historico_anomalia_gta (id_gta);
