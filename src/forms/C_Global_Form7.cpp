@@ -149,7 +149,7 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
     QChar key = typedCharacter(*static_cast<QKeyEvent *>(event));
     if (key.isNull())
         return QDialog::eventFilter(watched, event);
-    FormKeyPress(target, key);
+    FormKeyPress(this, key);
     return key.isNull();
 }
 

@@ -63,6 +63,8 @@ private slots:
     void firstClickSelectsAll();
     void unfocusedPainting_data();
     void unfocusedPainting();
+    void paintedAlignment_data();
+    void paintedAlignment();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -378,6 +380,46 @@ void NumEditTest::unfocusedPainting()
     const QImage shown = m_edit->grab().toImage();
     m_edit->setShowSeparator(!showSeparator);
     QVERIFY(m_edit->grab().toImage() != shown);
+}
+
+void NumEditTest::paintedAlignment_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+
+    // Where the painted digits lie, as fractions of the box's width.
+    QTest::newRow("left") << int(Qt::AlignLeft) << 0.0 << 0.4;
+    QTest::newRow("right") << int(Qt::AlignRight) << 0.6 << 1.0;
+    QTest::newRow("centred") << int(Qt::AlignHCenter) << 0.3 << 0.7;
+}
+
+void NumEditTest::paintedAlignment()
+{
+    QFETCH(int, alignment);
+    QFETCH(double, from);
+    QFETCH(double, to);
+
+    m_edit->setFixedWidth(200);
+    m_edit->setAlignment(static_cast<Qt::Alignment>(alignment));
+    m_edit->setValue(7);
+    QVERIFY(!m_edit->hasFocus());
+
+    const QImage image = m_edit->grab().toImage();
+    const int row = image.height() / 2;
+    const int border = 4;
+    int first = -1;
+    int last = -1;
+    for (int x = border; x < image.width() - border; ++x) {
+        if (QColor(image.pixel(x, row)).lightness() < 160) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    QVERIFY(first >= 0);
+    QVERIFY2(first >= from * image.width() && last <= to * image.width(),
+             qPrintable(QStringLiteral("%1..%2 of %3").arg(first).arg(last).arg(image.width())));
 }
 
 QTEST_MAIN(NumEditTest)

@@ -114,6 +114,8 @@ private slots:
     void errorOfRunReachesTheErrorHandler();
     void closing_data();
     void closing();
+    void sairEndsTheModalLoop();
+    void configureShowsThePrintDialog();
     void baseHandlersDoNothing();
     void screenshot();
 
@@ -342,6 +344,26 @@ void PrintFormTest::closing()
     }
     QVERIFY(!m_form->isVisible());
     QVERIFY(m_form->runs.isEmpty());
+}
+
+void PrintFormTest::sairEndsTheModalLoop()
+{
+    m_form->hide();
+    QTimer::singleShot(0, m_form.get(), [this] { m_form->B_Sair->click(); });
+    m_form->exec();
+    QVERIFY(!m_form->isVisible());
+}
+
+void PrintFormTest::configureShowsThePrintDialog()
+{
+    bool shown = false;
+    QTimer::singleShot(0, m_form.get(), [this, &shown] {
+        shown = m_form->PrintDialog1->isVisible();
+        m_form->PrintDialog1->reject();
+    });
+    m_form->B_ConfiguraClick(m_form.get());
+    QVERIFY(shown);
+    QVERIFY(m_form->isVisible());
 }
 
 void PrintFormTest::baseHandlersDoNothing()
