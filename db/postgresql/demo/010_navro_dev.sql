@@ -275,7 +275,7 @@ BEGIN
         RAISE EXCEPTION 'linha de produção % não existe', v_linha;
     END IF;
 
-    SELECT array_agg(id_destino_abate ORDER BY id_destino_abate)
+    SELECT array_agg(id_destino_abate ORDER BY prioridade, id_destino_abate)
            FILTER (WHERE classificacao_rastreabilidade IS NOT NULL AND prioridade IS NOT NULL),
            array_agg(id_destino_abate ORDER BY id_destino_abate)
            FILTER (WHERE classificacao_rastreabilidade IS NOT NULL AND prioridade IS NULL),
@@ -418,8 +418,10 @@ BEGIN
                     THEN navro_dev.escolhe(v_dest_nc, navro_dev.aleatorio(s, 'dest_nc', k))
                 WHEN r < 0.05
                     THEN navro_dev.escolhe(v_dest_sem_pri, navro_dev.aleatorio(s, 'dest_sp', k))
+                -- the first destinations (export quotas) are the rarest, the last (the
+                -- domestic market) the commonest
                 ELSE navro_dev.escolhe(v_dest_pri,
-                                       navro_dev.aleatorio(s, 'dest', k) ^ 1.5::float8) END
+                                       navro_dev.aleatorio(s, 'dest', k) ^ 0.6::float8) END
                AS destino,
            CASE WHEN navro_dev.aleatorio(s, 'pec_lote', k) < 0.15
                 THEN navro_dev.escolhe(v_pec, navro_dev.aleatorio(s, 'pecuarista_lote', k))
