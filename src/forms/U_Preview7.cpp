@@ -1,0 +1,511 @@
+#include "forms/U_Preview7.h"
+
+#include "controls/NumEdit.h"
+#include "engine/Viewer.h"
+#include "forms/C_Print_Form7.h"
+#include "platform/ErrorHandler.h"
+#include "platform/Errors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TCF_Preview7> CF_Preview7;
+
+namespace {
+
+using Zoom = engine::Viewer::ZoomSetting;
+
+// The zoom list, in order, and what each item sets: a zoom setting, or a percentage.
+struct ZoomItem
+{
+    const char *text;
+    Zoom setting;
+    int percentage;
+};
+
+const ZoomItem zoomItems[] = {
+    {"Largura da Página", Zoom::PageWidth, 0},
+    {"Página Inteira", Zoom::WholePage, 0},
+    {"Tamanho Normal", Zoom::Percentage, 100},
+    {"10%", Zoom::Percentage, 10},
+    {"25%", Zoom::Percentage, 25},
+    {"50%", Zoom::Percentage, 50},
+    {"75%", Zoom::Percentage, 75},
+    {"100%", Zoom::Percentage, 100},
+    {"150%", Zoom::Percentage, 150},
+};
+
+QFont uiFont(int pointSize, bool bold)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFrame *groupPanel(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel *navyLabel(QWidget *parent, const QString &name, const QString &text, QPoint at)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setStyleSheet(QStringLiteral("color: navy;"));
+    label->move(at);
+    return label;
+}
+
+QString defaultPdfFile(QWidget *parent, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar PDF"), suggested,
+                                        QStringLiteral("PDF (*.pdf)"));
+}
+
+} // namespace
+
+TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(defaultPdfFile)
+{
+    setObjectName(QStringLiteral("CF_Preview7"));
+    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(941, 658);
+    setFont(uiFont(8, false));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(ToolBar1);
+
+    ppViewer1 = new engine::Viewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setDeadSpace(30);
+    ppViewer1->setPageColour(palette().color(QPalette::Base));
+    ppViewer1->setZoomSetting(Zoom::PageWidth);
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    ppViewer1->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(ppViewer1, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    L_Status->setFont(uiFont(8, true));
+    L_Status->move(11, 0);
+    L_Status->setMinimumWidth(600);
+    layout->addWidget(Panel1);
+
+    buildPopupMenu();
+
+    connect(ppViewer1, &engine::Viewer::pageChanged, this,
+            [this] { ppViewer1PageChange(ppViewer1); });
+    connect(ppViewer1, &engine::Viewer::statusChanged, this,
+            [this] { ppViewer1StatusChange(ppViewer1); });
+    NumEdit1->installEventFilter(this);
+    setTabOrder(NumEdit1, AdrockComboBox1);
+}
+
+TCF_Preview7::~TCF_Preview7()
+{
+    // The viewer may still be laying pages out; it must stop before the report goes.
+    ppViewer1->Cancel();
+}
+
+void TCF_Preview7::buildToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { border-bottom: 1px solid gray; }"));
+    B_Sair = addCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                              QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
+    B_Imprime = addCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                 QStringLiteral("Imprimir o relatório"), QStyle::SP_FileIcon);
+    ToolBar1->addSeparator()->setObjectName(QStringLiteral("ToolButton7"));
+    Panel4 = new QWidget(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedSize(543, 50);
+    buildPageGroup();
+    buildZoomGroup();
+    ToolBar1->addWidget(Panel4);
+    B_SalvarPdf = addCommandButton(QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar PDF"),
+                                   QStringLiteral("Salvar o relatório em um arquivo PDF"),
+                                   QStyle::SP_DialogSaveButton);
+    B_SalvarPdf->setFixedWidth(87);
+
+    connect(B_Sair, &QToolButton::clicked, this,
+            [this] { guarded([this] { B_SairClick(B_Sair); }); });
+    connect(B_Imprime, &QToolButton::clicked, this,
+            [this] { guarded([this] { B_ImprimeClick(B_Imprime); }); });
+    connect(B_SalvarPdf, &QToolButton::clicked, this,
+            [this] { guarded([this] { B_SalvarPdfClick(B_SalvarPdf); }); });
+}
+
+QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
+                                            const QString &hint, QStyle::StandardPixmap picture)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(picture));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFixedSize(65, 50);
+    button->setFont(uiFont(8, true));
+    button->setStyleSheet(QStringLiteral("color: navy;"));
+    // Speed buttons never take the focus: the page box keeps it.
+    button->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+QToolButton *TCF_Preview7::addPageButton(const QString &name, const QString &hint,
+                                         QStyle::StandardPixmap picture, int left)
+{
+    auto *button = new QToolButton(Panel2);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(picture));
+    button->setAutoRaise(true);
+    button->setGeometry(left, 20, 25, 25);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void TCF_Preview7::buildPageGroup()
+{
+    Panel2 = groupPanel(Panel4, QStringLiteral("Panel2"), QRect(0, 0, 155, 49));
+    Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), {53, 2});
+    SpeedButton3 = addPageButton(QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
+                                 QStyle::SP_MediaSkipBackward, 7);
+    SpeedButton4 = addPageButton(QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
+                                 QStyle::SP_MediaSeekBackward, 34);
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setGeometry(61, 19, 34, 24);
+    NumEdit1->setAlignment(Qt::AlignHCenter);
+    NumEdit1->setDecimals(0);
+    NumEdit1->setShowSeparator(true);
+    NumEdit1->setValue(1);
+    NumEdit1->setFont(uiFont(10, true));
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    SpeedButton5 = addPageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
+                                 QStyle::SP_MediaSeekForward, 98);
+    SpeedButton6 = addPageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
+                                 QStyle::SP_MediaSkipForward, 125);
+
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { guarded([this] { SpeedButton3Click(SpeedButton3); }); });
+    connect(SpeedButton4, &QToolButton::clicked, this,
+            [this] { guarded([this] { SpeedButton4Click(SpeedButton4); }); });
+    connect(SpeedButton5, &QToolButton::clicked, this,
+            [this] { guarded([this] { SpeedButton5Click(SpeedButton5); }); });
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            [this] { guarded([this] { SpeedButton6Click(SpeedButton6); }); });
+    connect(NumEdit1, &TNumEdit::OnEnter, this,
+            [this] { guarded([this] { NumEdit1Enter(NumEdit1); }); });
+    connect(NumEdit1, &TNumEdit::OnExit, this,
+            [this] { guarded([this] { NumEdit1Exit(NumEdit1); }); });
+}
+
+void TCF_Preview7::buildZoomGroup()
+{
+    Panel3 = groupPanel(Panel4, QStringLiteral("Panel3"), QRect(158, 0, 138, 49));
+    Label3 = navyLabel(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"), {51, 3});
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setGeometry(7, 21, 124, 22);
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setEditable(false);
+    for (const ZoomItem &item : zoomItems)
+        AdrockComboBox1->addItem(QString::fromUtf8(item.text));
+    connect(AdrockComboBox1, &QComboBox::activated, this,
+            [this] { guarded([this] { AdrockComboBox1Change(AdrockComboBox1); }); });
+}
+
+void TCF_Preview7::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const QString &name, const QString &caption, const QKeySequence &key,
+                             void (TCF_Preview7::*handler)(QObject *)) {
+        QAction *action = PopupMenu1->addAction(caption);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        // The window's own actions: their shortcuts work wherever the focus is in it.
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { guarded([=, this] { (this->*handler)(action); }); });
+        return action;
+    };
+    Imprime1 = item(QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+                    QKeySequence(Qt::CTRL | Qt::Key_P), &TCF_Preview7::Imprime1Click);
+    N1 = PopupMenu1->addSeparator();
+    Irparapgina1 = item(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
+    Zoom1 = item(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
+                 QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
+    N3 = PopupMenu1->addSeparator();
+    Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
+                 &TCF_Preview7::Sair1Click);
+}
+
+void TCF_Preview7::setPdfFileChooser(PdfFileChooser chooser)
+{
+    m_pdfFileChooser = chooser ? std::move(chooser) : PdfFileChooser(defaultPdfFile);
+}
+
+void TCF_Preview7::guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        platform::handleError(std::current_exception());
+    }
+}
+
+void TCF_Preview7::Execute(engine::Report &Report)
+{
+    ppViewer1->setReport(&Report);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    exec();
+}
+
+void TCF_Preview7::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow(this);
+}
+
+void TCF_Preview7::FormShow(QObject *)
+{
+    Executed = false;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TCF_Preview7::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu1->popup(event->globalPos());
+}
+
+void TCF_Preview7::SpeedButton3Click(QObject *)
+{
+    ppViewer1->FirstPage();
+}
+
+void TCF_Preview7::SpeedButton4Click(QObject *)
+{
+    ppViewer1->PriorPage();
+}
+
+void TCF_Preview7::SpeedButton5Click(QObject *)
+{
+    ppViewer1->NextPage();
+}
+
+void TCF_Preview7::SpeedButton6Click(QObject *)
+{
+    ppViewer1->LastPage();
+}
+
+// The report is generated once per showing: at the first focus entry of the page box, which is
+// the first control of the window to take the focus.
+void TCF_Preview7::NumEdit1Enter(QObject *)
+{
+    if (Executed)
+        return;
+    ppViewer1->PrintToDevices();
+    Executed = true;
+}
+
+void TCF_Preview7::NumEdit1Exit(QObject *)
+{
+    // The value goes through its text in the general number format, as typed: a fraction or a
+    // number beyond the integer range is no page number.
+    const QString text =
+        QLocale().toString(NumEdit1->Value(), 'g', 15).remove(QLocale().groupSeparator());
+    bool ok = false;
+    const int page = text.toInt(&ok);
+    if (!ok)
+        throw platform::Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+    ppViewer1->GotoPage(page);
+}
+
+void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift)
+{
+    const bool withCtrl = (Shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    engine::Viewer &v = *ppViewer1;
+    const int bottom = v.verticalRange() - v.clientHeight();
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit(Sender);
+        break;
+    case Qt::Key_PageUp:
+        if (v.verticalPosition() != 0) {
+            v.setVerticalPosition(v.verticalPosition() - 10 * v.verticalIncrement());
+        } else {
+            v.PriorPage();
+            v.setVerticalPosition(v.verticalRange() - v.clientHeight());
+        }
+        break;
+    case Qt::Key_PageDown:
+        // A page shorter than the view is at its bottom already: the key turns the page.
+        if (v.verticalPosition() < bottom) {
+            v.setVerticalPosition(v.verticalPosition() + 10 * v.verticalIncrement());
+        } else {
+            v.NextPage();
+            v.setVerticalPosition(0);
+        }
+        break;
+    case Qt::Key_Home:
+        if (withCtrl)
+            v.FirstPage();
+        else
+            v.setVerticalPosition(0);
+        break;
+    case Qt::Key_End:
+        if (withCtrl)
+            v.LastPage();
+        else
+            v.setVerticalPosition(bottom);
+        break;
+    case Qt::Key_Up:
+        v.setVerticalPosition(v.verticalPosition() - v.verticalIncrement());
+        break;
+    case Qt::Key_Down:
+        v.setVerticalPosition(v.verticalPosition() + v.verticalIncrement());
+        break;
+    case Qt::Key_Left:
+        v.setHorizontalPosition(v.horizontalPosition() - v.horizontalIncrement());
+        break;
+    case Qt::Key_Right:
+        v.setHorizontalPosition(v.horizontalPosition() + v.horizontalIncrement());
+        break;
+    default:
+        break;
+    }
+}
+
+bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
+{
+    // The pop-up menu's shortcuts win over the page box's own keys (Ctrl+Z is no undo here).
+    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction *action : actions()) {
+            if (action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    // The page box's keys reach the window first; the box still handles them afterwards.
+    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        guarded([&] { NumEdit1KeyDown(NumEdit1, key->key(), key->modifiers()); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCF_Preview7::AdrockComboBox1Change(QObject *)
+{
+    const QString text = AdrockComboBox1->currentText();
+    for (const ZoomItem &item : zoomItems) {
+        if (text == QString::fromUtf8(item.text)) {
+            if (item.setting == Zoom::Percentage)
+                ppViewer1->setZoomPercentage(item.percentage);
+            else
+                ppViewer1->setZoomSetting(item.setting);
+            break;
+        }
+    }
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::ppViewer1PageChange(QObject *)
+{
+    NumEdit1->setValue(ppViewer1->AbsolutePageNo());
+}
+
+void TCF_Preview7::ppViewer1StatusChange(QObject *)
+{
+    L_Status->setText(ppViewer1->Status());
+}
+
+void TCF_Preview7::B_ImprimeClick(QObject *)
+{
+    ppViewer1->Print();
+}
+
+void TCF_Preview7::B_SairClick(QObject *)
+{
+    close();
+}
+
+void TCF_Preview7::B_SalvarPdfClick(QObject *)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString file =
+        m_pdfFileChooser(this, QDir(folder).filePath(QStringLiteral("Report.pdf")));
+    if (!file.isEmpty())
+        ppViewer1->exportPdf(file);
+}
+
+void TCF_Preview7::Imprime1Click(QObject *)
+{
+    B_Imprime->click();
+}
+
+void TCF_Preview7::Irparapgina1Click(QObject *)
+{
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TCF_Preview7::Zoom1Click(QObject *)
+{
+    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TCF_Preview7::Sair1Click(QObject *)
+{
+    B_Sair->click();
+}
+
+void TCF_Print_Form7::Preview(QObject *, engine::Report &Report)
+{
+    // Freed once the pending events are handled, on every path.
+    const auto release = [](TCF_Preview7 *window) { window->deleteLater(); };
+    std::unique_ptr<TCF_Preview7, decltype(release)> preview(new TCF_Preview7(this), release);
+    CF_Preview7 = preview.get();
+    preview->Execute(Report);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QStyle>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QToolBar;
+class QToolButton;
+class TNumEdit;
+
+namespace engine {
+class Report;
+class Viewer;
+} // namespace engine
+
+// The window a report is shown in before (or instead of) printing: close and print buttons, page
+// navigation with a typed page number, a zoom list, a status line, a pop-up menu with shortcuts,
+// and keys that scroll or turn pages while the page box has the focus. The report is generated
+// once per showing, at the first focus entry of the page box.
+class TCF_Preview7 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TCF_Preview7(QWidget *parent = nullptr);
+    ~TCF_Preview7() override;
+
+    // Binds Report to the viewer and shows the window modally; returns when it is closed.
+    void Execute(engine::Report &Report);
+
+    QToolBar *ToolBar1 = nullptr;
+    QToolButton *B_Sair = nullptr;
+    QToolButton *B_Imprime = nullptr;
+    QWidget *Panel4 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLabel *Label2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    TNumEdit *NumEdit1 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *AdrockComboBox1 = nullptr;
+    // Beyond the classic tool bar, after the zoom group: writes the shown report to a PDF file.
+    QToolButton *B_SalvarPdf = nullptr;
+    engine::Viewer *ppViewer1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *L_Status = nullptr;
+
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Imprime1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Irparapgina1 = nullptr;
+    QAction *Zoom1 = nullptr;
+    QAction *N3 = nullptr;
+    QAction *Sair1 = nullptr;
+
+    // Asks where to save the PDF; the default shows a file dialog on "Report.pdf" in the user's
+    // documents folder. An empty answer saves nothing. Tests replace it.
+    using PdfFileChooser = std::function<QString(QWidget *parent, const QString &suggested)>;
+    void setPdfFileChooser(PdfFileChooser chooser);
+
+    void FormShow(QObject *Sender);
+    void SpeedButton3Click(QObject *Sender);
+    void SpeedButton4Click(QObject *Sender);
+    void SpeedButton5Click(QObject *Sender);
+    void SpeedButton6Click(QObject *Sender);
+    void NumEdit1Enter(QObject *Sender);
+    void NumEdit1Exit(QObject *Sender);
+    void NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
+    void AdrockComboBox1Change(QObject *Sender);
+    void ppViewer1PageChange(QObject *Sender);
+    void ppViewer1StatusChange(QObject *Sender);
+    void B_ImprimeClick(QObject *Sender);
+    void B_SairClick(QObject *Sender);
+    void B_SalvarPdfClick(QObject *Sender);
+    void Imprime1Click(QObject *Sender);
+    void Irparapgina1Click(QObject *Sender);
+    void Zoom1Click(QObject *Sender);
+    void Sair1Click(QObject *Sender);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void buildToolBar();
+    void buildPageGroup();
+    void buildZoomGroup();
+    void buildPopupMenu();
+    QToolButton *addCommandButton(const QString &name, const QString &caption, const QString &hint,
+                                  QStyle::StandardPixmap picture);
+    QToolButton *addPageButton(const QString &name, const QString &hint,
+                               QStyle::StandardPixmap picture, int left);
+    // Runs a handler the way the application runs an event: an error goes to the central handler.
+    void guarded(const std::function<void()> &handler);
+
+    bool Executed = false;
+    PdfFileChooser m_pdfFileChooser;
+};
+
+// The preview window currently in use, set by whoever creates one.
+extern QPointer<TCF_Preview7> CF_Preview7;

@@ -1,0 +1,285 @@
+#include "controls/NumEdit.h"
+#include "engine/Report.h"
+#include "engine/Viewer.h"
+#include "forms/C_Print_Form7.h"
+#include "forms/U_Preview7.h"
+#include "platform/ErrorHandler.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr engine::Length mm = 1000;
+
+// Enough rows of 10 mm for several A4 portrait pages, each page taller than the window at page
+// width, so that there is always something to scroll.
+std::unique_ptr<engine::Report> pagedReport(int *generations)
+{
+    auto report = std::make_unique<engine::Report>();
+    report->page = engine::PageSetup::a4(engine::PageSetup::Orientation::Portrait);
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.push_back({QStringLiteral("Linha %1").arg(i)});
+    report->source = std::make_shared<engine::TableSource>(QStringList{QStringLiteral("N")}, rows);
+    report->detail.height = 10 * mm;
+    auto *text = report->detail.add<engine::DataText>();
+    text->setGeometry(0, 0, 60 * mm, 5 * mm);
+    text->field = QStringLiteral("N");
+    report->beforePrint = [generations] { ++*generations; };
+    return report;
+}
+
+} // namespace
+
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+    int generations = 0;
+    std::unique_ptr<engine::Report> report;
+    std::unique_ptr<TCF_Preview7> preview;
+    QStringList errors;
+
+    engine::Viewer &viewer() { return *preview->ppViewer1; }
+
+    void waitForAllPages() { QTRY_VERIFY_WITH_TIMEOUT(!viewer().isGenerating(), 10000); }
+
+private slots:
+    void init()
+    {
+        generations = 0;
+        errors.clear();
+        platform::setErrorPresenter([this](const QString &text) { errors << text; });
+        report = pagedReport(&generations);
+        preview = std::make_unique<TCF_Preview7>();
+        preview->ppViewer1->setReport(report.get());
+        preview->resize(941, 658);
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(preview->NumEdit1));
+        waitForAllPages();
+    }
+
+    void cleanup()
+    {
+        preview.reset();
+        report.reset();
+        platform::setErrorPresenter({});
+    }
+
+    void opensOnPageOneAndGeneratesOnce()
+    {
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+        QCOMPARE(preview->NumEdit1->Value(), 1.0);
+        QCOMPARE(viewer().AbsolutePageNo(), 1);
+        QVERIFY(viewer().pageCount() > 3);
+        QCOMPARE(viewer().zoomSetting(), engine::Viewer::ZoomSetting::PageWidth);
+        QCOMPARE(generations, 1);
+        QVERIFY(!preview->L_Status->text().isEmpty());
+
+        // Leaving the page box and coming back does not generate again.
+        preview->AdrockComboBox1->setFocus();
+        QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
+        preview->NumEdit1->setFocus();
+        QTRY_VERIFY(preview->NumEdit1->hasFocus());
+        QCOMPARE(generations, 1);
+    }
+
+    void typedPageNumberAndEnter()
+    {
+        QTest::keyClicks(preview->NumEdit1, QStringLiteral("3"));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+        QCOMPARE(viewer().AbsolutePageNo(), 3);
+        QCOMPARE(preview->NumEdit1->Value(), 3.0);
+    }
+
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expectedPage"); // 0: the last page
+        QTest::addColumn<QString>("expectedPosition");
+        QTest::newRow("Ctrl+End goes to the last page")
+            << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << "any";
+        QTest::newRow("Ctrl+Home goes to the first page")
+            << int(Qt::Key_Home) << int(Qt::ControlModifier) << 1 << "any";
+        QTest::newRow("End only scrolls")
+            << int(Qt::Key_End) << int(Qt::NoModifier) << 2 << "bottom";
+        QTest::newRow("Home only scrolls")
+            << int(Qt::Key_Home) << int(Qt::NoModifier) << 2 << "top";
+        QTest::newRow("Ctrl+Shift+Home only scrolls")
+            << int(Qt::Key_Home) << int(Qt::ControlModifier | Qt::ShiftModifier) << 2 << "top";
+    }
+    void pageKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expectedPage);
+        QFETCH(QString, expectedPosition);
+        // Start in the middle of page 2.
+        viewer().GotoPage(2);
+        viewer().setVerticalPosition((viewer().verticalRange() - viewer().clientHeight()) / 2);
+        QVERIFY(viewer().verticalRange() - viewer().clientHeight() > 0);
+
+        QTest::keyClick(preview->NumEdit1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(viewer().AbsolutePageNo(), expectedPage ? expectedPage : viewer().pageCount());
+        if (expectedPosition == QLatin1String("top"))
+            QCOMPARE(viewer().verticalPosition(), 0);
+        else if (expectedPosition == QLatin1String("bottom"))
+            QCOMPARE(viewer().verticalPosition(),
+                     viewer().verticalRange() - viewer().clientHeight());
+    }
+
+    void pageDownAtTheBottomTurnsThePage()
+    {
+        viewer().GotoPage(2);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown);
+        QCOMPARE(viewer().AbsolutePageNo(), 2);
+        QVERIFY(viewer().verticalPosition() > 0);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_End);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown);
+        QCOMPARE(viewer().AbsolutePageNo(), 3);
+        QCOMPARE(viewer().verticalPosition(), 0);
+        QCOMPARE(preview->NumEdit1->Value(), 3.0);
+
+        // And Page Up at the top shows the previous page from its bottom.
+        QTest::keyClick(preview->NumEdit1, Qt::Key_PageUp);
+        QCOMPARE(viewer().AbsolutePageNo(), 2);
+        QCOMPARE(viewer().verticalPosition(), viewer().verticalRange() - viewer().clientHeight());
+    }
+
+    // A page shorter than the view is at its bottom at once: Page Down turns to the next page.
+    void pageDownOnAShortPageTurnsThePage()
+    {
+        preview->AdrockComboBox1->setCurrentIndex(1);
+        preview->AdrockComboBox1Change(preview->AdrockComboBox1);
+        QVERIFY(viewer().verticalRange() - viewer().clientHeight() <= 0);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_PageDown);
+        QCOMPARE(viewer().AbsolutePageNo(), 2);
+    }
+
+    void arrowsScroll()
+    {
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Down);
+        QCOMPARE(viewer().verticalPosition(), viewer().verticalIncrement());
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Up);
+        QCOMPARE(viewer().verticalPosition(), 0);
+    }
+
+    void escapeClosesFromAnyControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("page box") << "NumEdit1";
+        QTest::newRow("zoom list") << "AdrockComboBox1";
+    }
+    void escapeClosesFromAnyControl()
+    {
+        QFETCH(QString, control);
+        auto *widget = preview->findChild<QWidget *>(control);
+        widget->setFocus();
+        QTRY_VERIFY(widget->hasFocus());
+        QTest::keyClick(widget, Qt::Key_Escape);
+        QTRY_VERIFY(!preview->isVisible());
+    }
+
+    void zoomChoiceReturnsFocusToThePageBox()
+    {
+        preview->AdrockComboBox1->setFocus();
+        QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
+        QTest::keyClick(preview->AdrockComboBox1, Qt::Key_Down);
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+        QCOMPARE(viewer().zoomSetting(), engine::Viewer::ZoomSetting::WholePage);
+        QTRY_VERIFY(preview->NumEdit1->hasFocus());
+        QCOMPARE(generations, 1);
+    }
+
+    void normalSizeEqualsHundredPercent()
+    {
+        const auto scaleFor = [this](const QString &item) {
+            preview->AdrockComboBox1->setCurrentText(item);
+            preview->AdrockComboBox1Change(preview->AdrockComboBox1);
+            return viewer().scale();
+        };
+        const double normal = scaleFor(QStringLiteral("Tamanho Normal"));
+        QCOMPARE(scaleFor(QStringLiteral("50%")) * 2, normal);
+        QCOMPARE(scaleFor(QStringLiteral("100%")), normal);
+    }
+
+    void shortcutsMoveTheFocus()
+    {
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
+        QTest::keyClick(preview->AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        QTRY_VERIFY(preview->NumEdit1->hasFocus());
+    }
+
+    void pageBoxValueThatIsNoIntegerShowsAnError()
+    {
+        viewer().GotoPage(2);
+        preview->NumEdit1->setText(QStringLiteral("2,5"));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+        QCOMPARE(errors.value(0), QStringLiteral("'2,5' não é um valor inteiro válido"));
+        QCOMPARE(viewer().AbsolutePageNo(), 2);
+    }
+
+    void ctrlPPrintsFromAnywhere()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+        viewer().setPrinterChooser([&](QPrinter &printer, int) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        });
+        preview->AdrockComboBox1->setFocus();
+        QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
+        QTest::keyClick(preview->AdrockComboBox1, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QTRY_VERIFY(QFile(file).size() > 0);
+        QCOMPARE(generations, 2); // printing generates the report again for the printer
+    }
+
+    void savePdfWritesTheShownReport()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("saved.pdf"));
+        QString suggested;
+        preview->setPdfFileChooser([&](QWidget *, const QString &proposal) {
+            suggested = proposal;
+            return file;
+        });
+        preview->B_SalvarPdf->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY(suggested.endsWith(QStringLiteral("/Report.pdf")));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+    }
+
+    // The print-form base shows the report modally and releases the window afterwards.
+    void printFormPreviewShowsAndReleases()
+    {
+        preview.reset();
+        generations = 0;
+        TCF_Print_Form7 form;
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(CF_Preview7 && CF_Preview7->isVisible());
+            QTRY_VERIFY(CF_Preview7->ppViewer1->AbsolutePageNo() == 1);
+            QTest::keyClick(CF_Preview7->NumEdit1, Qt::Key_Escape);
+        });
+        form.Preview(&form, *report);
+        QCOMPARE(generations, 1);
+        QTRY_VERIFY(CF_Preview7.isNull());
+    }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "PreviewTest.moc"
