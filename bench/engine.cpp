@@ -36,28 +36,31 @@ struct Run
     int pages = 0;
 };
 
-// Runs a program that prints "pages=N seconds=S" and returns its best of three.
+Run best(const Run &a, const Run &b)
+{
+    if (a.seconds < 0)
+        return b;
+    if (b.seconds < 0)
+        return a;
+    return b.seconds < a.seconds ? b : a;
+}
+
+// Runs a program that prints "pages=N seconds=S".
 Run runExternal(const QString &program, const QStringList &arguments)
 {
-    Run best;
-    for (int i = 0; i < 3; ++i) {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
-                         process.readAllStandardError().constData());
-            return {};
-        }
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        const auto match =
-            QRegularExpression(QStringLiteral("pages=(\\d+) seconds=([0-9.]+)")).match(out);
-        if (!match.hasMatch())
-            return {};
-        const double seconds = match.captured(2).toDouble();
-        if (best.seconds < 0 || seconds < best.seconds)
-            best = {seconds, match.captured(1).toInt()};
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
+        return {};
     }
-    return best;
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const auto match =
+        QRegularExpression(QStringLiteral("pages=(\\d+) seconds=([0-9.]+)")).match(out);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(2).toDouble(), match.captured(1).toInt()};
 }
 
 double firstPageMilliseconds(int rows)
@@ -98,20 +101,33 @@ int main(int argc, char **argv)
     // Warm up fonts and the PDF writer so the figures are those of a running application.
     engine::writePdf(*engine::Layout::generate(*report), work.filePath(QStringLiteral("warm.pdf")));
 
+    // Rounds of engine, floor and peer one after the other, so that a busy moment of the machine
+    // falls on all three alike; the best round of each counts.
+    const int rounds = 5;
     double layoutSeconds = 1e9, pdfSeconds = 1e9;
     std::shared_ptr<engine::Document> document;
-    qint64 memoryBefore = 0, memoryPeak = 0;
-    for (int i = 0; i < 3; ++i) {
+    qint64 memoryPeak = 0;
+    Run floor, peer;
+    for (int i = 0; i < rounds; ++i) {
         document.reset();
-        memoryBefore = memoryKb("VmRSS");
+        const qint64 memoryBefore = memoryKb("VmRSS");
         QElapsedTimer timer;
         timer.start();
         document = engine::Layout::generate(*report);
-        layoutSeconds = std::min(layoutSeconds, timer.nsecsElapsed() / 1e9);
+        const double layout = timer.nsecsElapsed() / 1e9;
         memoryPeak = std::max(memoryPeak, memoryKb("VmRSS") - memoryBefore);
         timer.restart();
         engine::writePdf(*document, work.filePath(QStringLiteral("engine.pdf")));
-        pdfSeconds = std::min(pdfSeconds, timer.nsecsElapsed() / 1e9);
+        const double pdf = timer.nsecsElapsed() / 1e9;
+        if (layout + pdf < layoutSeconds + pdfSeconds) {
+            layoutSeconds = layout;
+            pdfSeconds = pdf;
+        }
+        floor = best(floor, runExternal(QStringLiteral(FLOOR_PROGRAM),
+                                        {rowsFile, work.filePath(QStringLiteral("floor.pdf"))}));
+        peer = best(peer, runExternal(QStringLiteral("/usr/bin/python3"),
+                                      {QStringLiteral(PEER_SCRIPT), rowsFile,
+                                       work.filePath(QStringLiteral("peer.pdf"))}));
     }
     const int pages = int(document->pages.size());
     qsizetype listBytes = 0;
@@ -125,19 +141,14 @@ int main(int argc, char **argv)
         engine::writePng(*document, pages, QStringLiteral("%1/last.png").arg(pngFolder));
         QFile::copy(work.filePath(QStringLiteral("engine.pdf")),
                     pngFolder + QStringLiteral("/engine.pdf"));
+        QFile::copy(rowsFile, pngFolder + QStringLiteral("/rows.tsv"));
     }
 
     const double firstPage = firstPageMilliseconds(rowCount);
     const double firstPageLarge = firstPageMilliseconds(rowCount * 10);
 
-    const Run floor = runExternal(QStringLiteral(FLOOR_PROGRAM),
-                                  {rowsFile, work.filePath(QStringLiteral("floor.pdf"))});
-    const Run peer = runExternal(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(PEER_SCRIPT), rowsFile, work.filePath(QStringLiteral("peer.pdf"))});
-
     const double total = layoutSeconds + pdfSeconds;
-    std::printf("Report engine, %d rows, %d pages (best of three runs)\n", rowCount, pages);
+    std::printf("Report engine, %d rows, %d pages (best of %d rounds)\n", rowCount, pages, rounds);
     std::printf("  layout:            %8.1f ms  %9.0f rows/s  %7.0f pages/s\n", layoutSeconds * 1e3,
                 rowCount / layoutSeconds, pages / layoutSeconds);
     std::printf("  PDF writing:       %8.1f ms  %9.0f rows/s  %7.0f pages/s\n", pdfSeconds * 1e3,

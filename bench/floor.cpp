@@ -1,4 +1,399 @@
-int main()
+// The floor of the engine's benchmark: the synthetic daily report's pages painted straight into
+// QPdfWriter by hand, with no engine: the same texts, rules, boxes, fonts and page breaks, from
+// the rows the benchmark wrote. What is left between the engine and this is the engine's own
+// cost. Usage: engine-floor rows.tsv out.pdf; prints "pages=N seconds=S".
+#include "SyntheticReport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextStream>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using Length = int;
+
+constexpr Length pageWidth = 297000, pageHeight = 210000, margin = 6350;
+constexpr Length width = pageWidth - 2 * margin;
+constexpr Length pen = 265; // 0.75 pt
+const Length separators[] = {7758,   24427,  51676,  103096, 140843, 185736,
+                             197291, 208842, 220223, 238477, 259206};
+const Length sumSeparators[] = {185738, 197290, 208842, 220224};
+const struct
 {
-    return 1;
+    int column;
+    Length left, width;
+} sums[] = {{7, 187061, 9174}, {8, 198879, 8559}, {9, 210347, 8291}};
+
+struct Style
+{
+    QFont font;
+    QFontMetricsF metrics;
+    Length ascent, lineHeight;
+    explicit Style(double points, bool bold) : font(makeFont(points, bold)), metrics(font)
+    {
+        ascent = Length(std::round(metrics.ascent() * unit));
+        lineHeight = Length(std::round((metrics.ascent() + metrics.descent()) * unit));
+    }
+    // Fonts in quarter points, where the font engine caches glyph metrics (as the engine does).
+    static constexpr double unit = 25400.0 / 72 / 4;
+    static QFont makeFont(double points, bool bold)
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(int(std::lround(points * 4)));
+        font.setBold(bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return font;
+    }
+    Length advance(const QString &text) const
+    {
+        return Length(std::ceil(metrics.horizontalAdvance(text) * unit));
+    }
+};
+
+struct Row
+{
+    QStringList values;
+    std::vector<QStringList> lines; // per column of the synthetic table, memos only
+    Length height = 0;
+};
+
+class Floor
+{
+public:
+    Floor(std::vector<Row> &rows, const QString &fileName) : m_rows(rows), m_writer(fileName)
+    {
+        m_writer.setResolution(1200);
+        m_writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    }
+
+    int run()
+    {
+        measureRows();
+        m_painter.begin(&m_writer);
+        const auto count = qsizetype(m_rows.size());
+        for (qsizetype r = 0; r < count; ++r) {
+            const bool newLine = r == 0 || value(r, 0) != value(r - 1, 0);
+            const bool newSequence = newLine || value(r, 1) != value(r - 1, 1);
+            const bool endLine = r + 1 == count || value(r + 1, 0) != value(r, 0);
+            const bool endSequence = endLine || value(r + 1, 1) != value(r, 1);
+            if (newLine) {
+                resetSums(m_lineSums);
+                keepTogether(r, 6000, true);
+                place(r, 6000, [&](Length top) { lineHeader(r, top); });
+            }
+            if (newSequence) {
+                resetSums(m_sequenceSums);
+                keepTogether(r, 0, false);
+            }
+            for (int i = 0; i < 3; ++i) {
+                const int v = value(r, sums[i].column).toInt();
+                m_sequenceSums[i] += v;
+                m_lineSums[i] += v;
+                m_totals[i] += v;
+            }
+            place(r, m_rows[size_t(r)].height, [&](Length top) { detail(r, top); });
+            if (endSequence)
+                place(r, 5292, [&](Length top) { sequenceFooter(top); });
+            if (endLine)
+                place(r, 5292, [&](Length top) { lineFooter(top); });
+        }
+        place(count - 1, 12000, [&](Length top) { summary(top); });
+        m_painter.end();
+        return m_page;
+    }
+
+private:
+    const QString &value(qsizetype row, int column) const
+    {
+        return m_rows[size_t(row)].values[column];
+    }
+
+    void measureRows()
+    {
+        for (Row &row : m_rows) {
+            Length bottom = 4498;
+            row.lines.resize(13);
+            for (int c = 0; c < 12; ++c) {
+                if (!synthetic::columns[c].memo)
+                    continue;
+                row.lines[size_t(c + 1)] = wrap(row.values[c + 1], synthetic::columns[c].width);
+                bottom =
+                    std::max(bottom, 178 + std::max(3800, Length(row.lines[size_t(c + 1)].size()) *
+                                                              m_small.lineHeight));
+            }
+            row.height = bottom;
+        }
+    }
+
+    QStringList wrap(const QString &text, Length limit) const
+    {
+        QStringList lines;
+        QString line;
+        Length lineWidth = 0;
+        const Length space = m_small.advance(QStringLiteral(" "));
+        for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+            const Length w = m_small.advance(word);
+            if (!line.isEmpty() && lineWidth + space + w <= limit) {
+                line += u' ' + word;
+                lineWidth += space + w;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            line = word;
+            lineWidth = w;
+        }
+        lines << line;
+        return lines;
+    }
+
+    // A sequence (or line) that fits on a page but not on the rest of this one starts a page.
+    void keepTogether(qsizetype first, Length headerHeight, bool wholeLine)
+    {
+        if (!m_open || !m_hasBody)
+            return;
+        Length total = headerHeight;
+        for (qsizetype r = first; r < qsizetype(m_rows.size()); ++r) {
+            total += m_rows[size_t(r)].height;
+            const bool last = r + 1 == qsizetype(m_rows.size());
+            const bool endLine = last || value(r + 1, 0) != value(r, 0);
+            const bool endSequence = endLine || value(r + 1, 1) != value(r, 1);
+            if (endSequence)
+                total += 5292;
+            if (total > m_freshBody)
+                return;
+            if (wholeLine ? endLine : endSequence) {
+                if (wholeLine)
+                    total += 5292;
+                break;
+            }
+        }
+        if (total <= m_freshBody && total > m_bodyBottom - m_cursor)
+            newPage(first);
+    }
+
+    template <class Draw> void place(qsizetype row, Length height, Draw draw)
+    {
+        if (!m_open)
+            newPage(row);
+        else if (height > m_bodyBottom - m_cursor && m_hasBody)
+            newPage(row);
+        draw(m_cursor);
+        m_cursor += height;
+        m_hasBody = m_hasBody || height > 0;
+    }
+
+    void newPage(qsizetype row)
+    {
+        if (m_open)
+            m_writer.newPage();
+        m_open = true;
+        ++m_page;
+        m_painter.resetTransform();
+        const double scale = m_writer.resolution() / 25400.0 * Style::unit;
+        m_painter.scale(scale, scale);
+        m_painter.translate(margin / Style::unit, margin / Style::unit);
+        header(row);
+        m_bodyBottom = 210000 - 2 * margin - 4233;
+        footer(m_bodyBottom);
+        m_cursor = 47361;
+        m_freshBody = m_bodyBottom - m_cursor;
+        m_hasBody = false;
+    }
+
+    enum class Align
+    {
+        Left,
+        Right,
+        Centre
+    };
+
+    void text(const Style &style, const QString &s, Length left, Length boxWidth, Length baseline,
+              Align align)
+    {
+        if (s.isEmpty())
+            return;
+        Length x = left;
+        if (align != Align::Left) {
+            const Length w = style.advance(s);
+            x = align == Align::Right ? left + boxWidth - w : left + (boxWidth - w) / 2;
+        }
+        if (m_font != &style) {
+            m_painter.setFont(style.font);
+            m_font = &style;
+        }
+        m_painter.setPen(Qt::black);
+        m_painter.drawText(QPointF(x / Style::unit, baseline / Style::unit), s);
+    }
+
+    void box(Length left, Length top, Length w, Length h, const QColor &fill = Qt::white)
+    {
+        constexpr double u = Style::unit;
+        QPen outline(Qt::black, pen / u);
+        outline.setJoinStyle(Qt::MiterJoin);
+        m_painter.setPen(outline);
+        m_painter.setBrush(fill);
+        m_painter.drawRect(QRectF(left / u, top / u, w / u, h / u));
+    }
+
+    void rule(Length x1, Length y1, Length x2, Length y2)
+    {
+        constexpr double u = Style::unit;
+        QPen line(Qt::black, pen / u);
+        line.setCapStyle(Qt::FlatCap);
+        m_painter.setPen(line);
+        m_painter.drawLine(QPointF(x1 / u, y1 / u), QPointF(x2 / u, y2 / u));
+    }
+
+    void header(qsizetype row)
+    {
+        text(m_title, QStringLiteral("Monitoramento de Recebimento de Animais - Etapa Curral"),
+             141288, 141288, 11642 + m_title.ascent, Align::Right);
+        box(0, 18521, width, 17727);
+        text(m_captionBold, QStringLiteral("Linha Produção:"), 9260, 24871,
+             20902 + m_captionBold.ascent, Align::Right);
+        text(m_caption, value(row, 0), 35719, 105304, 20902 + m_caption.ascent, Align::Left);
+        for (const auto &column : synthetic::columns) {
+            box(column.left - 800, 40754, column.width + 1500, 6607);
+            text(m_heading, QString::fromUtf8(column.heading), column.left, column.width,
+                 42337 + m_heading.ascent, Align::Centre);
+        }
+    }
+
+    void footer(Length top)
+    {
+        rule(0, top + pen / 2, 283898, top + pen / 2);
+        text(m_footerText, QStringLiteral("Relatório de demonstração"), 0, 60000,
+             top + 528 + m_footerText.ascent, Align::Left);
+        text(m_pageText, QStringLiteral("Pag.:"), 266171, 8202, top + 528 + m_pageText.ascent,
+             Align::Left);
+        text(m_pageText, QString::number(m_page), 275696, 8202, top + 528 + m_pageText.ascent,
+             Align::Right);
+    }
+
+    void lineHeader(qsizetype row, Length top)
+    {
+        text(m_lineTitle, value(row, 0), 0, 100000, top + 1000 + m_lineTitle.ascent, Align::Left);
+    }
+
+    static Align alignOf(engine::Alignment alignment)
+    {
+        return alignment == engine::Alignment::Right    ? Align::Right
+               : alignment == engine::Alignment::Centre ? Align::Centre
+                                                        : Align::Left;
+    }
+
+    void detail(qsizetype r, Length top)
+    {
+        const Row &row = m_rows[size_t(r)];
+        box(0, top, width, row.height);
+        for (int c = 0; c < 12; ++c) {
+            const auto &column = synthetic::columns[c];
+            if (column.memo) {
+                Length baseline = top + 178 + m_small.ascent;
+                for (const QString &line : row.lines[size_t(c + 1)]) {
+                    text(m_small, line, column.left, column.width, baseline,
+                         alignOf(column.alignment));
+                    baseline += m_small.lineHeight;
+                }
+            } else {
+                text(m_small, row.values[c + 1], column.left, column.width,
+                     top + 178 + m_small.ascent + (3800 - m_small.lineHeight) / 2,
+                     alignOf(column.alignment));
+            }
+        }
+        for (Length left : separators)
+            rule(left + 176 - pen / 2, top, left + 176 - pen / 2, top + row.height);
+    }
+
+    void drawSums(const Style &style, const long long *values, Length top)
+    {
+        for (int i = 0; i < 3; ++i)
+            text(style, QString::number(values[i]), sums[i].left, sums[i].width, top + style.ascent,
+                 Align::Right);
+    }
+
+    void sequenceFooter(Length top)
+    {
+        box(0, top, width, 5292);
+        drawSums(m_sequenceSum, m_sequenceSums, top + 795);
+        for (Length left : sumSeparators)
+            rule(left + 176 - pen / 2, top, left + 176 - pen / 2, top + 5292);
+    }
+
+    void lineFooter(Length top)
+    {
+        box(0, top, width, 5292, QColor(238, 238, 238));
+        drawSums(m_lineSum, m_lineSums, top + 1000);
+    }
+
+    void summary(Length top)
+    {
+        rule(0, top + pen / 2, width, top + pen / 2);
+        text(m_totalStyle, QStringLiteral("Total Geral"), 166382, 16679,
+             top + 1058 + m_totalStyle.ascent, Align::Right);
+        drawSums(m_totalStyle, m_totals, top + 1058);
+    }
+
+    static void resetSums(long long *values) { std::fill(values, values + 3, 0); }
+
+    std::vector<Row> &m_rows;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    const Style *m_font = nullptr;
+    Style m_small{7, false}, m_title{14, true}, m_caption{8, false}, m_captionBold{8, true},
+        m_heading{9, true}, m_lineTitle{10, true}, m_sequenceSum{7, true}, m_lineSum{8, true},
+        m_totalStyle{9, true}, m_footerText{9, false}, m_pageText{10, false};
+    long long m_sequenceSums[3] = {}, m_lineSums[3] = {}, m_totals[3] = {};
+    int m_page = 0;
+    bool m_open = false, m_hasBody = false;
+    Length m_cursor = 0, m_bodyBottom = 0, m_freshBody = 0;
+};
+
+std::vector<Row> readRows(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(fileName));
+    QTextStream in(&file);
+    in.readLine();
+    std::vector<Row> rows;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (!line.isEmpty())
+            rows.push_back({line.split(u'\t'), {}, 0});
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: engine-floor rows.tsv out.pdf\n");
+        return 2;
+    }
+    const QString rowsFile = QString::fromLocal8Bit(argv[1]);
+    const QString pdf = QString::fromLocal8Bit(argv[2]);
+    {
+        // Warm up fonts and the PDF writer, as the engine's run does.
+        std::vector<Row> rows = readRows(rowsFile);
+        Floor(rows, pdf).run();
+    }
+    std::vector<Row> rows = readRows(rowsFile);
+    QElapsedTimer timer;
+    timer.start();
+    const int pages = Floor(rows, pdf).run();
+    std::printf("pages=%d seconds=%.6f\n", pages, timer.nsecsElapsed() / 1e9);
+    return 0;
 }

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -29,9 +30,30 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
                bool atLeastOnePixelRules)
 {
     painter.save();
+    // Painted in font units, the fonts' own scale, so that text needs no transform of its own.
+    constexpr double unit = micrometresPerFontUnit;
+    painter.scale(unit, unit);
     const double pixel =
         1.0 / std::max(1e-9, std::sqrt(std::abs(painter.transform().determinant())));
+    const auto penWidth = [&](Length width) {
+        return atLeastOnePixelRules ? std::max(width / unit, pixel) : width / unit;
+    };
     int font = -1;
+    // Pens and brushes change only when they differ: every change is a state change in a PDF.
+    std::optional<QPen> pen;
+    const auto setPen = [&](const QPen &wanted) {
+        if (!pen || *pen != wanted) {
+            pen = wanted;
+            painter.setPen(wanted);
+        }
+    };
+    std::optional<QBrush> brush;
+    const auto setBrush = [&](const QBrush &wanted) {
+        if (!brush || *brush != wanted) {
+            brush = wanted;
+            painter.setBrush(wanted);
+        }
+    };
     for (const Primitive &p : page.primitives()) {
         switch (p.kind) {
         case Primitive::Kind::Text:
@@ -39,33 +61,32 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
                 font = p.resource;
                 painter.setFont(resources.font(p.resource));
             }
-            painter.setPen(QColor::fromRgba(p.colour));
-            painter.drawText(QPointF(p.x, p.y), page.text(p));
+            setPen(QPen(QColor::fromRgba(p.colour)));
+            painter.drawText(QPointF(p.x / unit, p.y / unit), page.text(p));
             break;
         case Primitive::Kind::Rectangle: {
             if (qAlpha(p.colour) == 0 || p.resource == 0) {
-                painter.setPen(Qt::NoPen);
+                setPen(QPen(Qt::NoPen));
             } else {
-                QPen pen(QColor::fromRgba(p.colour),
-                         atLeastOnePixelRules ? std::max<double>(p.resource, pixel) : p.resource);
-                pen.setJoinStyle(Qt::MiterJoin);
-                painter.setPen(pen);
+                QPen outline(QColor::fromRgba(p.colour), penWidth(p.resource));
+                outline.setJoinStyle(Qt::MiterJoin);
+                setPen(outline);
             }
-            painter.setBrush(qAlpha(p.fill) == 0 ? QBrush(Qt::NoBrush)
-                                                 : QBrush(QColor::fromRgba(p.fill)));
-            painter.drawRect(QRectF(p.x, p.y, p.w, p.h));
+            setBrush(qAlpha(p.fill) == 0 ? QBrush(Qt::NoBrush) : QBrush(QColor::fromRgba(p.fill)));
+            painter.drawRect(QRectF(p.x / unit, p.y / unit, p.w / unit, p.h / unit));
             break;
         }
         case Primitive::Kind::Line: {
-            QPen pen(QColor::fromRgba(p.colour),
-                     atLeastOnePixelRules ? std::max<double>(p.penWidth, pixel) : p.penWidth);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-            painter.drawLine(QPointF(p.x, p.y), QPointF(p.x + p.w, p.y + p.h));
+            QPen rule(QColor::fromRgba(p.colour), penWidth(p.penWidth));
+            rule.setCapStyle(Qt::FlatCap);
+            setPen(rule);
+            painter.drawLine(QPointF(p.x / unit, p.y / unit),
+                             QPointF((p.x + p.w) / unit, (p.y + p.h) / unit));
             break;
         }
         case Primitive::Kind::Image:
-            painter.drawImage(QRectF(p.x, p.y, p.w, p.h), resources.image(p.resource));
+            painter.drawImage(QRectF(p.x / unit, p.y / unit, p.w / unit, p.h / unit),
+                              resources.image(p.resource));
             break;
         }
     }

@@ -67,9 +67,8 @@ QString qtDateTimeFormat(const QString &format)
     return result;
 }
 
-QString formatNumber(double value, const QString &format)
+QString formatNumber(double value, const QString &format, QLocale locale)
 {
-    QLocale locale;
     if (format.isEmpty()) {
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         if (std::abs(value) < 1e15 && value == std::floor(value))
@@ -88,7 +87,7 @@ QString formatNumber(double value, const QString &format)
     return locale.toString(value, 'f', decimals);
 }
 
-QString formatValue(const QVariant &value, const QString &format)
+QString formatValue(const QVariant &value, const QString &format, const QLocale &locale)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -116,7 +115,10 @@ QString formatValue(const QVariant &value, const QString &format)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return formatNumber(value.toDouble(), format);
+        if (format.isEmpty() && value.metaType().id() != QMetaType::Double &&
+            value.metaType().id() != QMetaType::Float)
+            return value.toString();
+        return formatNumber(value.toDouble(), format, locale);
     default:
         return value.toString();
     }
@@ -209,7 +211,9 @@ struct Layout::State
     Report &report;
     std::shared_ptr<Document> document = std::make_shared<Document>();
     std::vector<QFontMetricsF> metrics;
+    mutable std::vector<QHash<QString, Length>> widths;
     QDateTime startTime;
+    QLocale locale;
     Context main;
     std::deque<Frame> queue;
     qsizetype nextRow = 0;
@@ -233,14 +237,31 @@ struct Layout::State
         return index;
     }
 
+    // Shaping a text is what measuring costs; the words of a report repeat (names, places,
+    // counts), so their widths are kept.
     Length advance(quint16 font, const QString &text) const
     {
-        return Length(std::ceil(metrics[font].horizontalAdvance(text)));
+        if (widths.size() <= font)
+            widths.resize(size_t(font) + 1);
+        QHash<QString, Length> &known = widths[font];
+        const auto found = known.constFind(text);
+        if (found != known.constEnd())
+            return found.value();
+        if (known.size() > 50000)
+            known.clear();
+        const Length width =
+            Length(std::ceil(metrics[font].horizontalAdvance(text) * micrometresPerFontUnit));
+        known.insert(text, width);
+        return width;
     }
-    Length ascent(quint16 font) const { return Length(std::round(metrics[font].ascent())); }
+    Length ascent(quint16 font) const
+    {
+        return Length(std::round(metrics[font].ascent() * micrometresPerFontUnit));
+    }
     Length lineHeight(quint16 font) const
     {
-        return Length(std::round(metrics[font].ascent() + metrics[font].descent()));
+        return Length(std::round((metrics[font].ascent() + metrics[font].descent()) *
+                                 micrometresPerFontUnit));
     }
 
     // Breaks a text into lines no wider than width.
@@ -248,6 +269,7 @@ struct Layout::State
     {
         QString text;
         bool endsParagraph;
+        Length width;
     };
     std::vector<TextLine> wrap(const QString &text, quint16 font, Length width, bool insideWords,
                                bool keepEmptyLines) const
@@ -261,7 +283,7 @@ struct Layout::State
         for (const QString &paragraph : paragraphs) {
             if (paragraph.trimmed().isEmpty()) {
                 if (keepEmptyLines)
-                    lines.push_back({QString(), true});
+                    lines.push_back({QString(), true, 0});
                 continue;
             }
             const QStringList words = paragraph.split(u' ', Qt::SkipEmptyParts);
@@ -275,17 +297,17 @@ struct Layout::State
                     continue;
                 }
                 if (!line.isEmpty())
-                    lines.push_back({line, false});
+                    lines.push_back({line, false, lineWidth});
                 while (insideWords && wordWidth > width && word.size() > 1) {
                     const qsizetype cut = longestFittingPrefix(word, font, width);
-                    lines.push_back({word.left(cut), false});
+                    lines.push_back({word.left(cut), false, advance(font, word.left(cut))});
                     word = word.mid(cut);
                     wordWidth = advance(font, word);
                 }
                 line = word;
                 lineWidth = wordWidth;
             }
-            lines.push_back({line, true});
+            lines.push_back({line, true, lineWidth});
         }
         while (!lines.empty() && lines.back().text.isEmpty() && lines.size() > 1 &&
                lines.back().endsParagraph && text.endsWith(u'\n'))
@@ -307,11 +329,13 @@ struct Layout::State
     }
 
     void addTextLine(Page &frame, quint16 font, QRgb colour, const QString &text, Length left,
-                     Length width, Length baseline, Alignment alignment, bool lastOfParagraph)
+                     Length width, Length baseline, Alignment alignment, bool lastOfParagraph,
+                     Length textWidth = -1)
     {
         if (text.isEmpty())
             return;
-        const Length textWidth = advance(font, text);
+        if (textWidth < 0)
+            textWidth = advance(font, text);
         if (alignment == Alignment::Justify && !lastOfParagraph) {
             const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
             if (words.size() > 1) {
@@ -355,7 +379,9 @@ struct Layout::State
     public:
         BandWriter(State &state, Context &context, Band &band, int pageNumber, Length width)
             : s(state), ctx(context), band(band), pageNumber(pageNumber), frame(width, 0)
-        {}
+        {
+            placements.reserve(countElements(band.elements) + 1);
+        }
 
         Page write()
         {
@@ -386,7 +412,7 @@ struct Layout::State
     private:
         const Placement &place(Element *element, Length baseShift)
         {
-            Placement &p = placements[element];
+            Placement &p = placementOf(element);
             if (p.done || p.busy)
                 return p;
             p.busy = true;
@@ -454,9 +480,9 @@ struct Layout::State
             if (auto *label = dynamic_cast<Label *>(&element))
                 text = label->text;
             else if (auto *data = dynamic_cast<DataText *>(&element))
-                text = formatValue(ctx.value(data->field), element.displayFormat);
+                text = formatValue(ctx.value(data->field), element.displayFormat, s.locale);
             else if (auto *sum = dynamic_cast<RunningSum *>(&element))
-                text = formatNumber(ctx.sum(sum), element.displayFormat);
+                text = formatNumber(ctx.sum(sum), element.displayFormat, s.locale);
             else if (auto *variable = dynamic_cast<SystemVariable *>(&element))
                 text = systemVariable(*variable);
             text.replace(u'\n', u' ');
@@ -485,19 +511,20 @@ struct Layout::State
             case SystemVariable::Variable::PageNumber:
                 return QString::number(pageNumber);
             case SystemVariable::Variable::Date:
-                return formatValue(s.startTime.date(), variable.displayFormat);
+                return formatValue(s.startTime.date(), variable.displayFormat, s.locale);
             case SystemVariable::Variable::Time:
-                return formatValue(s.startTime.time(), variable.displayFormat);
+                return formatValue(s.startTime.time(), variable.displayFormat, s.locale);
             case SystemVariable::Variable::DateTime:
                 break;
             }
-            return formatValue(s.startTime, variable.displayFormat);
+            return formatValue(s.startTime, variable.displayFormat, s.locale);
         }
 
         Length drawMemo(Memo &memo, Length top)
         {
-            const QString text =
-                memo.field.isEmpty() ? memo.text : formatValue(ctx.value(memo.field), QString());
+            const QString text = memo.field.isEmpty()
+                                     ? memo.text
+                                     : formatValue(ctx.value(memo.field), QString(), s.locale);
             const quint16 font = s.fontOf(memo.font);
             const auto lines =
                 s.wrap(text, font, memo.width, memo.wrapInsideWords, memo.keepEmptyLines);
@@ -509,7 +536,7 @@ struct Layout::State
                 if (!memo.stretches && baseline - s.ascent(font) + lineHeight > top + height)
                     break;
                 s.addTextLine(frame, font, rgbOf(memo.font.colour), line.text, memo.left,
-                              memo.width, baseline, memo.alignment, line.endsParagraph);
+                              memo.width, baseline, memo.alignment, line.endsParagraph, line.width);
                 baseline += lineHeight;
             }
             return height;
@@ -561,7 +588,28 @@ struct Layout::State
         Band &band;
         int pageNumber;
         Page frame;
-        std::unordered_map<const Element *, Placement> placements;
+        // A band holds a few dozen elements: a short list beats a hash map here.
+        std::vector<std::pair<const Element *, Placement>> placements;
+
+        // Stays valid while more elements are placed: the list is reserved for the whole band.
+        Placement &placementOf(const Element *element)
+        {
+            for (auto &[known, placement] : placements) {
+                if (known == element)
+                    return placement;
+            }
+            return placements.emplace_back(element, Placement()).second;
+        }
+
+        static size_t countElements(const std::vector<std::unique_ptr<Element>> &elements)
+        {
+            size_t count = elements.size();
+            for (const auto &element : elements) {
+                if (const auto *region = dynamic_cast<const Region *>(element.get()))
+                    count += countElements(region->elements);
+            }
+            return count;
+        }
         struct Stretching
         {
             Element *element;
@@ -601,7 +649,7 @@ struct Layout::State
         Length cursor = 0;
         auto stack = [&](Band &band) {
             Frame frame = writeBand(context, band, pageNumber, width);
-            content.append(frame.content, 0, cursor);
+            content.append(std::move(frame.content), 0, cursor);
             cursor += frame.height();
         };
         context.row = 0;
@@ -677,12 +725,12 @@ struct Layout::State
         const int number = int(document->pages.size()) + 1;
         page->setNumber(number);
         main.row = row;
-        const Frame header = writeBand(main, report.header, number, setup.printableWidth());
-        const Frame footer = writeBand(main, report.footer, number, setup.printableWidth());
-        page->append(header.content, setup.marginLeft, setup.marginTop);
-        bodyBottom = setup.marginTop + setup.printableHeight() - footer.height();
-        page->append(footer.content, setup.marginLeft, bodyBottom);
+        Frame header = writeBand(main, report.header, number, setup.printableWidth());
+        Frame footer = writeBand(main, report.footer, number, setup.printableWidth());
         cursor = setup.marginTop + header.height();
+        bodyBottom = setup.marginTop + setup.printableHeight() - footer.height();
+        page->append(std::move(header.content), setup.marginLeft, setup.marginTop);
+        page->append(std::move(footer.content), setup.marginLeft, bodyBottom);
         pageHasBody = false;
     }
 
@@ -748,7 +796,7 @@ struct Layout::State
             openPageFor(frame.row);
         }
         if (frame.height() <= bodyBottom - cursor) {
-            page->append(frame.content, report.page.marginLeft, cursor);
+            page->append(std::move(frame.content), report.page.marginLeft, cursor);
             cursor += frame.height();
             pageHasBody = pageHasBody || frame.height() > 0;
             return;

@@ -1,6 +1,7 @@
 #include "engine/Page.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -11,9 +12,10 @@ quint16 Resources::fontIndex(const QString &family, double pointSize, bool bold,
     if (found != m_keys.end())
         return quint16(found - m_keys.begin());
     QFont font(family);
-    // Sized in micrometres: a page is laid out once in these units and every device scales it,
-    // so no device measures the text again. Hinting would bend the widths towards one device.
-    font.setPixelSize(std::max(1, qRound(pointSize * micrometresPerPoint)));
+    // Sized in pixels of a fixed unit: a page is laid out once in these units and every device
+    // scales them, so no device measures the text again. Hinting would bend the widths towards
+    // one device.
+    font.setPixelSize(std::max(1, qRound(pointSize * fontUnitsPerPoint)));
     font.setBold(bold);
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -100,6 +102,27 @@ void Page::append(const Page &other, Length dx, Length dy)
         }
         m_primitives.push_back(p);
     }
+}
+
+void Page::append(Page &&other, Length dx, Length dy)
+{
+    const auto offset = quint32(m_strings.size());
+    if (m_strings.empty()) {
+        m_strings = std::move(other.m_strings);
+    } else {
+        m_strings.reserve(m_strings.size() + other.m_strings.size());
+        std::move(other.m_strings.begin(), other.m_strings.end(), std::back_inserter(m_strings));
+    }
+    m_primitives.reserve(m_primitives.size() + other.m_primitives.size());
+    for (Primitive p : other.m_primitives) {
+        p.x += dx;
+        p.y += dy;
+        if (p.kind == Primitive::Kind::Text)
+            p.text += offset;
+        m_primitives.push_back(p);
+    }
+    other.m_primitives.clear();
+    other.m_strings.clear();
 }
 
 void Page::insert(size_t index, const Page &other)

@@ -15,6 +15,11 @@ using Length = qint32;
 constexpr Length micrometresPerMillimetre = 1000;
 constexpr double micrometresPerPoint = 25400.0 / 72.0;
 
+// Fonts are sized in quarter points: small enough for the font engine to cache the glyphs' metrics
+// (it stops caching above 64 pixels) and fine enough for every size a template uses.
+constexpr double fontUnitsPerPoint = 4;
+constexpr double micrometresPerFontUnit = micrometresPerPoint / fontUnitsPerPoint;
+
 inline Length fromMillimetres(double mm)
 {
     return Length(qRound(mm * micrometresPerMillimetre));
@@ -53,7 +58,7 @@ struct Primitive
 };
 static_assert(sizeof(Primitive) <= 32, "a primitive must stay compact");
 
-// What every page of one generated report shares: fonts (sized in micrometres) and pictures.
+// What every page of one generated report shares: fonts (sized in font units) and pictures.
 // Append-only while the report is generated, so the pages already laid out stay valid.
 class Resources
 {
@@ -101,6 +106,7 @@ public:
     void addImage(Length x, Length y, Length w, Length h, quint16 image);
     // Appends the primitives of another list moved by (dx, dy).
     void append(const Page &other, Length dx, Length dy);
+    void append(Page &&other, Length dx, Length dy);
     // Puts the primitives of another list before the primitive at that index.
     void insert(size_t index, const Page &other);
     void squeeze();

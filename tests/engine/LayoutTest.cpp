@@ -307,7 +307,9 @@ void LayoutTest::memoWrapping()
         Resources resources;
         const QFontMetricsF metrics(resources.font(
             resources.fontIndex(memo->font.family, memo->font.pointSize, false, false)));
-        memo->width = Length(metrics.horizontalAdvance(QStringLiteral("aaaaaaaa")) + 200);
+        memo->width =
+            Length(metrics.horizontalAdvance(QStringLiteral("aaaaaaaa")) * micrometresPerFontUnit) +
+            200;
     }
     const auto document = Layout::generate(*report);
     QStringList printed = textsOn(*document->pages.front());
