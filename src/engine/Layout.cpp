@@ -811,7 +811,9 @@ struct Layout::State
         const Page &content = frame.content;
         Length from = 0;
         while (from < content.height()) {
-            const Length available = bodyBottom - cursor;
+            // A page whose header and footer leave no room still takes a slice, so that the
+            // report ends.
+            const Length available = std::max<Length>(bodyBottom - cursor, 1000);
             Length to = from + available;
             if (to < content.height()) {
                 Length cut = to;

@@ -54,7 +54,12 @@ public:
     // Lays out pages until that one exists or the report ends, still handling events so that
     // progress shows and cancelling works. False when the page does not exist in the end.
     bool waitForPage(int number);
-    bool waitForEnd() { return waitForPage(std::numeric_limits<int>::max()), isFinished(); }
+    // Lays out the rest; true when the report is complete (not cancelled, not failed).
+    bool waitForEnd()
+    {
+        waitForPage(std::numeric_limits<int>::max());
+        return isFinished();
+    }
 
     bool isRunning() const { return m_running; }
     bool isFinished() const;

@@ -1,6 +1,11 @@
 #include "Fixture.h"
 
+#include "platform/ErrorHandler.h"
+#include "platform/Errors.h"
+
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace fixture;
@@ -29,6 +34,11 @@ private slots:
     void rightAlignedAutoSizeGrowsLeft();
     void bandTallerThanPageContinues();
     void generationShowsPageOneFirstAndCancels();
+    void errorOfALaterPageStopsTheGeneration();
+    void imageCentredKeepingItsProportions();
+    void regionShowsOrHidesItsElements_data();
+    void regionShowsOrHidesItsElements();
+    void queryRowsAreReadOnEveryGeneration();
 };
 
 // Group A takes 4 rows (40 mm) of the 60 mm body; group B (30 mm) does not fit the 20 mm left.
@@ -441,6 +451,106 @@ void LayoutTest::generationShowsPageOneFirstAndCancels()
     QVERIFY(ended.wait(10000));
     QVERIFY(whole.isFinished());
     QCOMPARE(whole.pageCount(), 10);
+}
+
+void LayoutTest::errorOfALaterPageStopsTheGeneration()
+{
+    auto report = smallReport(groupedRows({{"A", 60}}));
+    int rows = 0;
+    report->detail.beforePrint = [&] {
+        if (++rows == 30)
+            throw platform::Error(QStringLiteral("falha na linha 30"));
+    };
+    QStringList shown;
+    const auto previous = platform::setErrorPresenter([&](const QString &text) { shown << text; });
+    Generation generation(*report);
+    generation.start();
+    QTRY_VERIFY(!generation.isRunning());
+    platform::setErrorPresenter(previous);
+    QVERIFY(generation.hasFailed());
+    QCOMPARE(shown, QStringList{"falha na linha 30"});
+    // The pages finished before the error stay, each whole.
+    QVERIFY(generation.pageCount() >= 1 && generation.pageCount() < 10);
+    for (const auto &page : generation.document()->pages)
+        QVERIFY(textsOn(*page).contains("FOOT"));
+
+    // The error of the first page reaches the caller of start().
+    rows = 0;
+    report->detail.beforePrint = [] { throw platform::Error(QStringLiteral("falha")); };
+    Generation failing(*report);
+    QVERIFY_THROWS_EXCEPTION(platform::Error, failing.start());
+    QVERIFY(!failing.isRunning());
+}
+
+void LayoutTest::imageCentredKeepingItsProportions()
+{
+    auto report = smallReport(groupedRows({{"A", 1}}));
+    report->summary.height = 50 * mm;
+    auto *image = place<Image>(report->summary, 10 * mm, 0, 40 * mm, 40 * mm);
+    image->picture = QImage(100, 50, QImage::Format_RGB32);
+    image->picture.fill(Qt::red);
+    const auto document = Layout::generate(*report);
+    std::optional<Primitive> drawn;
+    for (const Primitive &p : document->pages.front()->primitives()) {
+        if (p.kind == Primitive::Kind::Image)
+            drawn = p;
+    }
+    QVERIFY(drawn);
+    QCOMPARE(drawn->w, 40 * mm);
+    QCOMPARE(drawn->h, 20 * mm);
+    QCOMPARE(drawn->x, 10 * mm + 10 * mm);
+    QCOMPARE(document->resources->image(drawn->resource).size(), QSize(100, 50));
+}
+
+void LayoutTest::regionShowsOrHidesItsElements_data()
+{
+    QTest::addColumn<bool>("regionVisible");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void LayoutTest::regionShowsOrHidesItsElements()
+{
+    QFETCH(bool, regionVisible);
+    auto c = subReportCase(5);
+    auto *region = c.report->summary.add<Region>();
+    region->setGeometry(0, 20 * mm, 80 * mm, 8 * mm);
+    region->shiftRelativeTo = c.sub;
+    region->visible = regionVisible;
+    auto *inside = region->add<Label>();
+    inside->setGeometry(5 * mm, 22 * mm, 30 * mm, 4 * mm);
+    inside->text = QStringLiteral("INSIDE");
+    const auto document = Layout::generate(*c.report);
+    // The region moves down with the sub-report (15 mm) and its elements with it.
+    QCOMPARE(offsetFromRef(*document, "INSIDE"), regionVisible ? 37 * mm : Length(-1));
+}
+
+void LayoutTest::queryRowsAreReadOnEveryGeneration()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "rows");
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        QSqlQuery setup(db);
+        QVERIFY(setup.exec("create table t (g text, v integer, n text)"));
+        QVERIFY(
+            setup.exec("insert into t values ('A', 10, 'A1'), ('A', 20, 'A2'), ('B', 5, 'B1')"));
+        QSqlQuery query(db);
+        auto source = std::make_shared<QueryRowSource>(query);
+        auto report = smallReport(source);
+        // Not executed yet: no rows, one blank page.
+        QCOMPARE(Layout::generate(*report)->pages.front()->isEmpty(), true);
+        QVERIFY(query.exec("select g as G, v as V, n as N from t order by n"));
+        const auto first = Layout::generate(*report);
+        QCOMPARE(source->rowCount(), 3);
+        QCOMPARE(source->value(2, source->column("n")).toString(), QStringLiteral("B1"));
+        QCOMPARE(source->column("missing"), -1);
+        // A second generation reads the same rows again from the start.
+        const auto second = Layout::generate(*report);
+        QCOMPARE(textsOn(*second->pages.front()), textsOn(*first->pages.front()));
+        QVERIFY(textsOn(*second->pages.front()).contains("A1"));
+    }
+    QSqlDatabase::removeDatabase("rows");
 }
 
 QTEST_MAIN(LayoutTest)
