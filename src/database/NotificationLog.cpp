@@ -1,6 +1,7 @@
 #include "database/NotificationLog.h"
 
 #include "platform/Errors.h"
+#include "platform/Formats.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -41,8 +42,9 @@ QString lines(const QString &msg)
         return msg + lineEnd;
     if (msg.contains(QLatin1String("FIM")))
         return msg + lineEnd + lineEnd;
-    return now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" - ") + msg +
-           lineEnd;
+    // The library's short date format carries the user's date separator.
+    return now().toString(platform::shortDateFormat() + QStringLiteral(" HH:mm:ss")) +
+           QStringLiteral(" - ") + msg + lineEnd;
 }
 
 [[noreturn]] void failWriting(const QFile &file)
