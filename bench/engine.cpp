@@ -97,25 +97,31 @@ int main(int argc, char **argv)
     auto rows = synthetic::makeRows(rowCount);
     synthetic::writeRows(*rows, rowsFile);
     auto report = synthetic::makeReport(rows);
+    qint64 memoryGrowth = 0;
 
-    // Warm up fonts and the PDF writer so the figures are those of a running application.
-    engine::writePdf(*engine::Layout::generate(*report), work.filePath(QStringLiteral("warm.pdf")));
+    // A first generation warms up fonts and the PDF writer, so that the timed rounds are those of
+    // a running application. Kept while a second one is generated, it leaves the allocator no
+    // free memory to reuse: the process's growth is then what the second one's pages take.
+    {
+        const auto first = engine::Layout::generate(*report);
+        engine::writePdf(*first, work.filePath(QStringLiteral("warm.pdf")));
+        const qint64 memoryBefore = memoryKb("VmRSS");
+        const auto second = engine::Layout::generate(*report);
+        memoryGrowth = memoryKb("VmRSS") - memoryBefore;
+    }
 
     // Rounds of engine, floor and peer one after the other, so that a busy moment of the machine
     // falls on all three alike; the best round of each counts.
     const int rounds = 5;
     double layoutSeconds = 1e9, pdfSeconds = 1e9;
     std::shared_ptr<engine::Document> document;
-    qint64 memoryPeak = 0;
     Run floor, peer;
     for (int i = 0; i < rounds; ++i) {
         document.reset();
-        const qint64 memoryBefore = memoryKb("VmRSS");
         QElapsedTimer timer;
         timer.start();
         document = engine::Layout::generate(*report);
         const double layout = timer.nsecsElapsed() / 1e9;
-        memoryPeak = std::max(memoryPeak, memoryKb("VmRSS") - memoryBefore);
         timer.restart();
         engine::writePdf(*document, work.filePath(QStringLiteral("engine.pdf")));
         const double pdf = timer.nsecsElapsed() / 1e9;
@@ -158,7 +164,7 @@ int main(int argc, char **argv)
     std::printf("  page 1 available:  %8.1f ms (%d rows), %.1f ms (%d rows)\n", firstPage, rowCount,
                 firstPageLarge, rowCount * 10);
     std::printf("  memory per cached page: %.1f KB display list, %.1f KB process growth\n",
-                listBytes / 1024.0 / pages, double(memoryPeak) / pages);
+                listBytes / 1024.0 / pages, double(memoryGrowth) / pages);
     if (floor.seconds > 0)
         std::printf("Floor (QPdfWriter, no engine): %8.1f ms, %d pages; engine / floor = %.2f\n",
                     floor.seconds * 1e3, floor.pages, total / floor.seconds);

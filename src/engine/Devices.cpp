@@ -2,11 +2,14 @@
 
 #include "platform/Errors.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <cmath>
 #include <optional>
 
@@ -24,10 +27,53 @@ QPageLayout paperOf(const Page &page)
         landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-} // namespace
+// Texts that come back within one file (headings, captions, counts, the words of names) are
+// shaped once: drawn as text the first time, kept as glyphs from the second time on.
+class TextRuns
+{
+public:
+    void draw(QPainter &painter, const Resources &resources, quint16 font, const QString &text,
+              const QPointF &baseline)
+    {
+        const auto key = std::make_pair(font, text);
+        auto found = m_entries.find(key);
+        if (found == m_entries.end()) {
+            if (m_entries.size() > 100000)
+                m_entries.clear();
+            m_entries.insert(key, Entry());
+            painter.drawText(baseline, text);
+            return;
+        }
+        Entry &entry = found.value();
+        if (!entry.shaped) {
+            QTextLayout layout(text, resources.font(font));
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            entry.ascent = line.ascent();
+            entry.runs = layout.glyphRuns();
+            entry.shaped = true;
+        }
+        for (const QGlyphRun &run : std::as_const(entry.runs))
+            painter.drawGlyphRun(QPointF(baseline.x(), baseline.y() - entry.ascent), run);
+    }
 
-void paintPage(QPainter &painter, const Page &page, const Resources &resources,
-               bool atLeastOnePixelRules)
+private:
+    struct Entry
+    {
+        bool shaped = false;
+        qreal ascent = 0;
+        QList<QGlyphRun> runs;
+    };
+    QHash<std::pair<quint16, QString>, Entry> m_entries;
+};
+
+void paintList(QPainter &painter, const Page &page, const Resources &resources,
+               bool atLeastOnePixelRules, TextRuns *texts)
 {
     painter.save();
     // Painted in font units, the fonts' own scale, so that text needs no transform of its own.
@@ -62,7 +108,11 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
                 painter.setFont(resources.font(p.resource));
             }
             setPen(QPen(QColor::fromRgba(p.colour)));
-            painter.drawText(QPointF(p.x / unit, p.y / unit), page.text(p));
+            if (texts)
+                texts->draw(painter, resources, p.resource, page.text(p),
+                            QPointF(p.x / unit, p.y / unit));
+            else
+                painter.drawText(QPointF(p.x / unit, p.y / unit), page.text(p));
             break;
         case Primitive::Kind::Rectangle: {
             if (qAlpha(p.colour) == 0 || p.resource == 0) {
@@ -93,6 +143,14 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
     painter.restore();
 }
 
+} // namespace
+
+void paintPage(QPainter &painter, const Page &page, const Resources &resources,
+               bool atLeastOnePixelRules)
+{
+    paintList(painter, page, resources, atLeastOnePixelRules, nullptr);
+}
+
 void paintPage(QPainter &painter, const Page &page, const Resources &resources,
                const QRectF &target, bool atLeastOnePixelRules)
 {
@@ -118,6 +176,7 @@ void writePdf(const Document &document, const QString &fileName)
         throw platform::Error(
             QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
     const double scale = writer.resolution() / 25400.0;
+    TextRuns texts;
     bool first = true;
     for (const auto &page : document.pages) {
         if (!first) {
@@ -127,7 +186,7 @@ void writePdf(const Document &document, const QString &fileName)
         first = false;
         painter.resetTransform();
         painter.scale(scale, scale);
-        paintPage(painter, *page, *document.resources);
+        paintList(painter, *page, *document.resources, false, &texts);
     }
     if (!painter.end())
         throw platform::Error(
@@ -145,6 +204,7 @@ void print(const Document &document, QPrinter &printer, int firstPage, int lastP
     printer.setDocName(document.name);
     printer.setPageLayout(paperOf(*document.pages[size_t(firstPage - 1)]));
     QPainter painter;
+    TextRuns texts;
     if (!painter.begin(&printer))
         throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão."));
     for (int number = firstPage; number <= lastPage; ++number) {
@@ -157,7 +217,7 @@ void print(const Document &document, QPrinter &printer, int firstPage, int lastP
         const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
         painter.resetTransform();
         painter.scale(paper.width() / page.width(), paper.height() / page.height());
-        paintPage(painter, page, *document.resources);
+        paintList(painter, page, *document.resources, false, &texts);
     }
     if (!painter.end())
         throw platform::Error(QStringLiteral("A impressão falhou."));

@@ -21,7 +21,7 @@ struct WordBox
 };
 
 // Word boxes of a PDF through poppler's pdftotext, in points from the page's top-left corner.
-QMap<QString, WordBox> wordBoxes(const QString &pdf)
+QMultiMap<QString, WordBox> wordBoxes(const QString &pdf)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
@@ -30,7 +30,7 @@ QMap<QString, WordBox> wordBoxes(const QString &pdf)
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression word(QString::fromLatin1(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QMap<QString, WordBox> boxes;
+    QMultiMap<QString, WordBox> boxes;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         boxes.insert(m.captured(5), {m.captured(1).toDouble(), m.captured(2).toDouble(),
@@ -67,6 +67,7 @@ private slots:
     void pdfPlacesLabelsWhereTheTemplateSays_data();
     void pdfPlacesLabelsWhereTheTemplateSays();
     void pdfKeepsThePaperAndEveryPage();
+    void pdfRepeatedTextsStayInPlace();
     void printerGetsThePageRange();
     void pngOfAPage();
     void unwritableFileIsAClearError();
@@ -152,6 +153,23 @@ void DevicesTest::pdfKeepsThePaperAndEveryPage()
     const QString fontList = QString::fromUtf8(fonts.readAllStandardOutput());
     QVERIFY2(fontList.contains("LiberationSans") && fontList.contains(" yes "),
              qPrintable(fontList));
+}
+
+// Texts that come back on every page are written from kept glyphs after their first time; they
+// must land where the first one did.
+void DevicesTest::pdfRepeatedTextsStayInPlace()
+{
+    auto report = a4Report(groupedRows({{"A", 80}}));
+    const auto document = Layout::generate(*report);
+    const QString pdf = m_folder.filePath(QStringLiteral("repeated.pdf"));
+    writePdf(*document, pdf);
+    const QList<WordBox> heads = wordBoxes(pdf).values("HEAD");
+    QCOMPARE(heads.size(), qsizetype(document->pages.size()));
+    for (const WordBox &box : heads) {
+        QVERIFY(qAbs(box.xMin / pointsPerMillimetre - 6.35) <= 0.2);
+        QVERIFY(qAbs(box.yMin - heads.front().yMin) < 0.01);
+        QVERIFY(qAbs(box.xMax - heads.front().xMax) < 0.01);
+    }
 }
 
 void DevicesTest::printerGetsThePageRange()
