@@ -89,8 +89,17 @@ int main(int argc, char **argv)
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png") && i + 1 < args.size())
             pngFolder = args[++i];
+        else if (args[i].startsWith(QLatin1String("--")))
+            continue;
         else
             rowCount = args[i].toInt();
+    }
+    if (args.contains(QLatin1String("--layout-only"))) {
+        // For a profiler: nothing but layouts.
+        auto report = synthetic::makeReport(synthetic::makeRows(rowCount));
+        for (int i = 0; i < 30; ++i)
+            engine::Layout::generate(*report);
+        return 0;
     }
     QTemporaryDir work;
     const QString rowsFile = work.filePath(QStringLiteral("rows.tsv"));

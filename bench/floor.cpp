@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
@@ -31,12 +33,16 @@ const struct
     Length left, width;
 } sums[] = {{7, 187061, 9174}, {8, 198879, 8559}, {9, 210347, 8291}};
 
+// Texts are measured and drawn as glyph runs straight from the font (the synthetic rows are all
+// Latin), the cheapest way Qt offers and the one the engine takes for such texts.
 struct Style
 {
     QFont font;
     QFontMetricsF metrics;
+    QRawFont raw;
     Length ascent, lineHeight;
-    explicit Style(double points, bool bold) : font(makeFont(points, bold)), metrics(font)
+    explicit Style(double points, bool bold)
+        : font(makeFont(points, bold)), metrics(font), raw(QRawFont::fromFont(font))
     {
         ascent = Length(std::round(metrics.ascent() * unit));
         lineHeight = Length(std::round((metrics.ascent() + metrics.descent()) * unit));
@@ -51,9 +57,31 @@ struct Style
         font.setHintingPreference(QFont::PreferNoHinting);
         return font;
     }
+    QGlyphRun run(const QString &text) const
+    {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(
+            glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+        QList<QPointF> positions(glyphs.size());
+        QPointF position;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            positions[i] = position;
+            position += advances[i];
+        }
+        QGlyphRun result;
+        result.setRawFont(raw);
+        result.setGlyphIndexes(glyphs);
+        result.setPositions(positions);
+        return result;
+    }
     Length advance(const QString &text) const
     {
-        return Length(std::ceil(metrics.horizontalAdvance(text) * unit));
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(
+            raw.glyphIndexesForString(text), QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+        double width = 0;
+        for (const QPointF &a : advances)
+            width += a.x();
+        return Length(std::ceil(width * unit));
     }
 };
 
@@ -226,12 +254,8 @@ private:
             const Length w = style.advance(s);
             x = align == Align::Right ? left + boxWidth - w : left + (boxWidth - w) / 2;
         }
-        if (m_font != &style) {
-            m_painter.setFont(style.font);
-            m_font = &style;
-        }
         m_painter.setPen(Qt::black);
-        m_painter.drawText(QPointF(x / Style::unit, baseline / Style::unit), s);
+        m_painter.drawGlyphRun(QPointF(x / Style::unit, baseline / Style::unit), style.run(s));
     }
 
     void box(Length left, Length top, Length w, Length h, const QColor &fill = Qt::white)
@@ -348,7 +372,6 @@ private:
     std::vector<Row> &m_rows;
     QPdfWriter m_writer;
     QPainter m_painter;
-    const Style *m_font = nullptr;
     Style m_small{7, false}, m_title{14, true}, m_caption{8, false}, m_captionBold{8, true},
         m_heading{9, true}, m_lineTitle{10, true}, m_sequenceSum{7, true}, m_lineSum{8, true},
         m_totalStyle{9, true}, m_footerText{9, false}, m_pageText{10, false};

@@ -85,6 +85,8 @@ void paintList(QPainter &painter, const Page &page, const Resources &resources,
         return atLeastOnePixelRules ? std::max(width / unit, pixel) : width / unit;
     };
     int font = -1;
+    QList<quint32> glyphs;
+    QList<QPointF> advances, positions;
     // Pens and brushes change only when they differ: every change is a state change in a PDF.
     std::optional<QPen> pen;
     const auto setPen = [&](const QPen &wanted) {
@@ -108,11 +110,24 @@ void paintList(QPainter &painter, const Page &page, const Resources &resources,
                 painter.setFont(resources.font(p.resource));
             }
             setPen(QPen(QColor::fromRgba(p.colour)));
-            if (texts)
+            if (resources.simpleGlyphs(p.resource, page.text(p), glyphs, advances)) {
+                positions.resize(glyphs.size());
+                QPointF position;
+                for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                    positions[i] = position;
+                    position += advances[i];
+                }
+                QGlyphRun run;
+                run.setRawFont(resources.rawFont(p.resource));
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.drawGlyphRun(QPointF(p.x / unit, p.y / unit), run);
+            } else if (texts) {
                 texts->draw(painter, resources, p.resource, page.text(p),
                             QPointF(p.x / unit, p.y / unit));
-            else
+            } else {
                 painter.drawText(QPointF(p.x / unit, p.y / unit), page.text(p));
+            }
             break;
         case Primitive::Kind::Rectangle: {
             if (qAlpha(p.colour) == 0 || p.resource == 0) {

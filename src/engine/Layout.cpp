@@ -141,7 +141,9 @@ struct Context
     Report *report = nullptr;
     RowSource *source = nullptr;
     qsizetype row = -1;
-    QHash<QString, int> columns;
+    // Fields by name, as the elements hold them: the same shared string comes back every row,
+    // so a look-up is mostly a pointer comparison.
+    std::vector<std::pair<QString, int>> columns;
     std::vector<std::pair<const RunningSum *, double>> sums;
 
     qsizetype rowCount() const { return source ? source->rowCount() : 0; }
@@ -150,12 +152,23 @@ struct Context
     {
         if (!source || field.isEmpty())
             return {};
-        auto found = columns.find(field);
-        if (found == columns.end())
-            found = columns.insert(field, source->column(field));
-        return source->value(atRow, found.value());
+        return source->value(atRow, column(field));
     }
     QVariant value(const QString &field) { return value(field, row); }
+
+    int column(const QString &field)
+    {
+        for (const auto &[name, index] : columns) {
+            if (name.constData() == field.constData() && name.size() == field.size())
+                return index;
+        }
+        for (const auto &[name, index] : columns) {
+            if (name == field)
+                return index;
+        }
+        columns.emplace_back(field, source->column(field));
+        return columns.back().second;
+    }
 
     void collectSums(const Band &band) { collectSums(band.elements); }
     void collectSums(const std::vector<std::unique_ptr<Element>> &elements)
@@ -212,6 +225,8 @@ struct Layout::State
     std::shared_ptr<Document> document = std::make_shared<Document>();
     std::vector<QFontMetricsF> metrics;
     mutable std::vector<QHash<QString, Length>> widths;
+    mutable QList<quint32> glyphs;
+    mutable QList<QPointF> advances;
     QDateTime startTime;
     QLocale locale;
     Context main;
@@ -241,6 +256,13 @@ struct Layout::State
     // counts), so their widths are kept.
     Length advance(quint16 font, const QString &text) const
     {
+        if (document->resources->simpleGlyphs(font, text, glyphs, advances)) {
+            double units = 0;
+            for (const QPointF &advance : std::as_const(advances))
+                units += advance.x();
+            return Length(std::ceil(units * micrometresPerFontUnit));
+        }
+        // Texts that must be shaped are measured once.
         if (widths.size() <= font)
             widths.resize(size_t(font) + 1);
         QHash<QString, Length> &known = widths[font];

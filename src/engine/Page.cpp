@@ -24,6 +24,49 @@ quint16 Resources::fontIndex(const QString &family, double pointSize, bool bold,
     return quint16(m_fonts.size() - 1);
 }
 
+const QRawFont &Resources::rawFont(quint16 index) const
+{
+    if (m_rawFonts.size() <= index)
+        m_rawFonts.resize(m_fonts.size());
+    QRawFont &raw = m_rawFonts[index];
+    if (!raw.isValid())
+        raw = QRawFont::fromFont(m_fonts.at(index));
+    return raw;
+}
+
+namespace {
+
+bool isPlainLatin(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool latin = (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x250) ||
+                           (u >= 0x1e00 && u < 0x1f00) || (u >= 0x2010 && u < 0x2045) ||
+                           u == 0x20ac;
+        if (!latin)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Resources::simpleGlyphs(quint16 font, const QString &text, QList<quint32> &glyphs,
+                             QList<QPointF> &advances) const
+{
+    if (!isPlainLatin(text))
+        return false;
+    const QRawFont &raw = rawFont(font);
+    if (!raw.isValid())
+        return false;
+    glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u))
+        return false;
+    advances =
+        raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    return advances.size() == glyphs.size();
+}
+
 quint16 Resources::imageIndex(const QImage &image)
 {
     for (size_t i = 0; i < m_images.size(); ++i) {

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -67,6 +70,13 @@ public:
     quint16 fontIndex(const QString &family, double pointSize, bool bold, bool italic);
     quint16 imageIndex(const QImage &image);
     const QFont &font(quint16 index) const { return m_fonts.at(index); }
+    const QRawFont &rawFont(quint16 index) const;
+    // The glyphs of a text straight from the font's character map, with their kerned advances
+    // in font units: for Latin texts whose every character the font has, which need no shaping
+    // (shaping is most of what measuring and drawing text costs). False when the text must be
+    // shaped; layout and devices take the same path for the same text, so they agree.
+    bool simpleGlyphs(quint16 font, const QString &text, QList<quint32> &glyphs,
+                      QList<QPointF> &advances) const;
     const QImage &image(quint16 index) const { return m_images.at(index); }
     qsizetype fontCount() const { return qsizetype(m_fonts.size()); }
 
@@ -80,6 +90,7 @@ private:
     };
     std::vector<FontKey> m_keys;
     std::vector<QFont> m_fonts;
+    mutable std::vector<QRawFont> m_rawFonts;
     std::vector<QImage> m_images;
 };
 
