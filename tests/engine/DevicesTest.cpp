@@ -82,10 +82,16 @@ void DevicesTest::pdfPlacesLabelsWhereTheTemplateSays_data()
     QTest::addColumn<double>("left");  // mm within the band
     QTest::addColumn<double>("width"); // mm
     QTest::addColumn<double>("size");  // points
-    QTest::newRow("left-aligned, 8 pt") << Alignment::Left << 50.0 << 40.0 << 8.0;
-    QTest::newRow("left-aligned far right, 14 pt") << Alignment::Left << 231.7 << 50.0 << 14.0;
-    QTest::newRow("right-aligned, 9 pt") << Alignment::Right << 120.25 << 30.0 << 9.0;
-    QTest::newRow("centred, 7 pt") << Alignment::Centre << 12.5 << 60.0 << 7.0;
+    QTest::addColumn<QString>("text");
+    QTest::newRow("left-aligned, 8 pt") << Alignment::Left << 50.0 << 40.0 << 8.0 << "Alvo";
+    QTest::newRow("left-aligned far right, 14 pt")
+        << Alignment::Left << 231.7 << 50.0 << 14.0 << "Alvo";
+    QTest::newRow("right-aligned, 9 pt") << Alignment::Right << 120.25 << 30.0 << 9.0 << "Alvo";
+    QTest::newRow("centred, 7 pt") << Alignment::Centre << 12.5 << 60.0 << 7.0 << "Alvo";
+    // Outside Latin the text is shaped, in the layout and in the file alike.
+    QTest::newRow("right-aligned Greek, 9 pt")
+        << Alignment::Right << 120.25 << 30.0 << 9.0 << "Ωμέγα";
+    QTest::newRow("centred Greek, 11 pt") << Alignment::Centre << 12.5 << 60.0 << 11.0 << "Ωμέγα";
 }
 
 void DevicesTest::pdfPlacesLabelsWhereTheTemplateSays()
@@ -94,8 +100,9 @@ void DevicesTest::pdfPlacesLabelsWhereTheTemplateSays()
     QFETCH(double, left);
     QFETCH(double, width);
     QFETCH(double, size);
+    QFETCH(QString, text);
     auto report = a4Report(groupedRows({{"A", 1}}));
-    Label *target = label(report->summary, QStringLiteral("Alvo"), fromMillimetres(left), 3000);
+    Label *target = label(report->summary, text, fromMillimetres(left), 3000);
     target->width = fromMillimetres(width);
     target->alignment = alignment;
     target->font.pointSize = size;
@@ -104,8 +111,8 @@ void DevicesTest::pdfPlacesLabelsWhereTheTemplateSays()
     writePdf(*Layout::generate(*report), pdf);
 
     const auto boxes = wordBoxes(pdf);
-    QVERIFY2(boxes.contains("Alvo"), "pdftotext finds the label's text");
-    const WordBox box = boxes.value("Alvo");
+    QVERIFY2(boxes.contains(text), "pdftotext finds the label's text");
+    const WordBox box = boxes.value(text);
     const double margin = 6.35;
     double measured = 0, expected = 0;
     switch (alignment) {
@@ -126,7 +133,7 @@ void DevicesTest::pdfPlacesLabelsWhereTheTemplateSays()
     QVERIFY2(qAbs(measured - expected) <= 0.2,
              qPrintable(QStringLiteral("at %1 mm, expected %2 mm").arg(measured).arg(expected)));
     // The text's box lies just under the label's top.
-    const auto detail = findText(*Layout::generate(*report), "Alvo");
+    const auto detail = findText(*Layout::generate(*report), text);
     QVERIFY(detail);
     QVERIFY(box.yMin / pointsPerMillimetre < detail->primitive.y / 1000.0);
     QVERIFY(box.yMax / pointsPerMillimetre > detail->primitive.y / 1000.0);
