@@ -199,7 +199,8 @@ void PrintFormTest::popupMenu()
     QVERIFY(m_form->isVisible());
 }
 
-void PrintFormTest::handlerGetsThePressedButton_data()
+// Each guarded button by each way of pressing it.
+static void addButtonPressRows()
 {
     QTest::addColumn<bool>("visualiza");
     QTest::addColumn<Press>("how");
@@ -211,6 +212,11 @@ void PrintFormTest::handlerGetsThePressedButton_data()
         QTest::addRow("%s by menu item", button) << visualiza << Press::MenuItem;
         QTest::addRow("%s by code", button) << visualiza << Press::Programmatic;
     }
+}
+
+void PrintFormTest::handlerGetsThePressedButton_data()
+{
+    addButtonPressRows();
 }
 
 void PrintFormTest::handlerGetsThePressedButton()
@@ -253,16 +259,7 @@ void PrintFormTest::focusIsDroppedAndInputCommitted()
 
 void PrintFormTest::secondPressDuringRunIsRefused_data()
 {
-    QTest::addColumn<bool>("visualiza");
-    QTest::addColumn<Press>("how");
-
-    for (const bool visualiza : {true, false}) {
-        const char *button = visualiza ? "Visualiza" : "Imprime";
-        QTest::addRow("%s by mouse", button) << visualiza << Press::Mouse;
-        QTest::addRow("%s by accelerator", button) << visualiza << Press::Accelerator;
-        QTest::addRow("%s by menu item", button) << visualiza << Press::MenuItem;
-        QTest::addRow("%s by code", button) << visualiza << Press::Programmatic;
-    }
+    addButtonPressRows();
 }
 
 void PrintFormTest::secondPressDuringRunIsRefused()
