@@ -991,13 +991,7 @@ Generation::~Generation() = default;
 void Generation::start()
 {
     m_running = true;
-    try {
-        stepOnce();
-    } catch (...) {
-        m_failed = true;
-        stop();
-        throw;
-    }
+    stepOnce();
     if (m_running)
         m_timer.start();
 }
@@ -1022,7 +1016,15 @@ void Generation::stop()
 void Generation::stepOnce()
 {
     const int before = pageCount();
-    const bool more = m_layout->step();
+    bool more = false;
+    try {
+        more = m_layout->step();
+    } catch (...) {
+        // The pages complete so far stay; the generation ends here.
+        m_failed = true;
+        stop();
+        throw;
+    }
     if (pageCount() != before)
         emit pagesAdded(pageCount());
     if (!more)
@@ -1036,10 +1038,8 @@ void Generation::runStep()
     try {
         stepOnce();
     } catch (...) {
-        // An error of a handler while the later pages are laid out: the pages done so far stay,
-        // and the error goes where every error of a user action goes.
-        m_failed = true;
-        stop();
+        // An error of a handler while the later pages are laid out goes where every error of a
+        // user action goes.
         platform::handleError(std::current_exception());
         return;
     }
@@ -1052,13 +1052,7 @@ bool Generation::waitForPage(int number)
     QPointer<Generation> self(this);
     while (self && m_running && pageCount() < number) {
         m_timer.stop();
-        try {
-            stepOnce();
-        } catch (...) {
-            m_failed = true;
-            stop();
-            throw;
-        }
+        stepOnce();
         QCoreApplication::processEvents();
     }
     if (!self)

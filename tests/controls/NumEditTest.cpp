@@ -1,4 +1,5 @@
 #include "controls/NumEdit.h"
+#include "CountingNumEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,17 +9,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Counts the beeps instead of sounding them.
-class CountingNumEdit : public TNumEdit
-{
-public:
-    using TNumEdit::TNumEdit;
-    int beeps = 0;
-
-protected:
-    void beep() override { ++beeps; }
-};
 
 // Types a key script into the widget: "\b" is Backspace, "^C" Ctrl+C, "\r" Enter, anything else
 // the character's own key.

@@ -39,17 +39,6 @@ QMultiMap<QString, WordBox> wordBoxes(const QString &pdf)
     return boxes;
 }
 
-int pdfPageCount(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!process.waitForFinished(30000))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                       .match(QString::fromUtf8(process.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 std::unique_ptr<Report> a4Report(std::shared_ptr<RowSource> source)
 {
     auto report = smallReport(std::move(source));

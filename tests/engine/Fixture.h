@@ -3,6 +3,8 @@
 #include "engine/Layout.h"
 #include "engine/Report.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -14,6 +16,18 @@ namespace fixture {
 using namespace engine;
 
 constexpr Length mm = 1000;
+
+// The number of pages poppler's pdfinfo counts in a PDF file, or -1.
+inline int pdfPageCount(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!process.waitForFinished(30000))
+        return -1;
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                       .match(QString::fromUtf8(process.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 inline std::shared_ptr<TableSource> rows(const QStringList &columns,
                                          const std::vector<QVariantList> &values)

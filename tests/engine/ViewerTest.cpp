@@ -11,20 +11,7 @@
 
 using namespace fixture;
 
-namespace {
-
-int pdfPageCount(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!process.waitForFinished(30000))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                       .match(QString::fromUtf8(process.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 class ViewerTest : public QObject
 {

@@ -1,3 +1,4 @@
+#include "CountingNumEdit.h"
 #include "controls/NumEdit.h"
 #include "forms/C_Global_Form7.h"
 
@@ -25,16 +26,6 @@ protected:
             keys.append(static_cast<QKeyEvent *>(event)->key());
         return false;
     }
-};
-
-class CountingNumEdit : public TNumEdit
-{
-public:
-    using TNumEdit::TNumEdit;
-    int beeps = 0;
-
-protected:
-    void beep() override { ++beeps; }
 };
 
 // A window of the kind derived forms build: fields below the tool-bar strip, one of them not a
