@@ -45,7 +45,15 @@ LibrarySettings LibrarySettings::loadFrom(const QString &path)
                                "mas pode ser lido por outros usuários; restrinja o acesso "
                                "(por exemplo chmod 600).")
                     .arg(path));
-        settings.rolePassword = file.value(QStringLiteral("role/password")).toString();
+        const QVariant password = file.value(QStringLiteral("role/password"));
+        // The INI format reads an unquoted value with a comma as a list: the password would be
+        // silently wrong.
+        if (password.metaType().id() == QMetaType::QStringList)
+            throw platform::SettingsError(
+                QStringLiteral("A senha do papel da aplicação em %1 contém vírgula: escreva-a "
+                               "entre aspas duplas.")
+                    .arg(path));
+        settings.rolePassword = password.toString();
     }
     return settings;
 }

@@ -54,6 +54,18 @@ private slots:
         }
     }
 
+    void passwordWithCommaMustBeQuoted()
+    {
+        const QString bare =
+            write("comma.ini", "[role]\npassword=ab,cd\n", QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY_THROWS_EXCEPTION(platform::SettingsError,
+                                 database::LibrarySettings::loadFrom(bare));
+        const QString quoted = write("quoted.ini", "[role]\npassword=\"ab,cd\"\n",
+                                     QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(database::LibrarySettings::loadFrom(quoted).rolePassword.value_or(QString()),
+                 QStringLiteral("ab,cd"));
+    }
+
     void readableFileWithoutPasswordIsFine()
     {
         const QString path = write("nopw.ini", "[database]\ndriver=QPSQL\n",
