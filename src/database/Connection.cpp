@@ -93,20 +93,17 @@ Dialect Connection::dialect() const
     return dialectOfDriver(m_settings.driver);
 }
 
-QSqlDatabase Connection::createHandle() const
+QSqlDatabase Connection::createHandle()
 {
+    // A fresh handle at every connect, so a changed driver setting takes effect.
+    m_database = QSqlDatabase();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
     const Dialect target = dialectOfDriver(m_settings.driver);
     if (!QSqlDatabase::isDriverAvailable(m_settings.driver))
         throw platform::DatabaseError(
             QStringLiteral("Driver %1 do Qt SQL não está instalado.").arg(m_settings.driver));
-    QSqlDatabase db = QSqlDatabase::contains(m_name)
-                          ? QSqlDatabase::database(m_name, false)
-                          : QSqlDatabase::addDatabase(m_settings.driver, m_name);
-    if (db.driverName() != m_settings.driver) {
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        db = QSqlDatabase::addDatabase(m_settings.driver, m_name);
-    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_settings.driver, m_name);
     if (target == Dialect::PostgreSQL)
         applyPostgreSQLServerName(db, m_parameters.database);
     else

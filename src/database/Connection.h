@@ -50,7 +50,7 @@ public:
     std::function<void(Connection &)> afterConnect;
 
 private:
-    QSqlDatabase createHandle() const;
+    QSqlDatabase createHandle();
 
     QString m_name;
     ConnectionParameters m_parameters;

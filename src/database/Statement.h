@@ -40,8 +40,6 @@ public:
     const QSqlRecord &record() const { return m_record; }
     void close();
 
-    QSqlQuery &query() { return m_query; }
-
 private:
     void prepare();
     [[noreturn]] void fail(const QString &operation) const;

@@ -156,12 +156,9 @@ void TCF_Preview7::buildToolBar()
                                    QStyle::SP_DialogSaveButton);
     B_SalvarPdf->setFixedWidth(87);
 
-    connect(B_Sair, &QToolButton::clicked, this,
-            [this] { guarded([this] { B_SairClick(B_Sair); }); });
-    connect(B_Imprime, &QToolButton::clicked, this,
-            [this] { guarded([this] { B_ImprimeClick(B_Imprime); }); });
-    connect(B_SalvarPdf, &QToolButton::clicked, this,
-            [this] { guarded([this] { B_SalvarPdfClick(B_SalvarPdf); }); });
+    onClick(B_Sair, &TCF_Preview7::B_SairClick);
+    onClick(B_Imprime, &TCF_Preview7::B_ImprimeClick);
+    onClick(B_SalvarPdf, &TCF_Preview7::B_SalvarPdfClick);
 }
 
 QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
@@ -218,14 +215,10 @@ void TCF_Preview7::buildPageGroup()
     SpeedButton6 = addPageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
                                  QStyle::SP_MediaSkipForward, 125);
 
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { guarded([this] { SpeedButton3Click(SpeedButton3); }); });
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { guarded([this] { SpeedButton4Click(SpeedButton4); }); });
-    connect(SpeedButton5, &QToolButton::clicked, this,
-            [this] { guarded([this] { SpeedButton5Click(SpeedButton5); }); });
-    connect(SpeedButton6, &QToolButton::clicked, this,
-            [this] { guarded([this] { SpeedButton6Click(SpeedButton6); }); });
+    onClick(SpeedButton3, &TCF_Preview7::SpeedButton3Click);
+    onClick(SpeedButton4, &TCF_Preview7::SpeedButton4Click);
+    onClick(SpeedButton5, &TCF_Preview7::SpeedButton5Click);
+    onClick(SpeedButton6, &TCF_Preview7::SpeedButton6Click);
     connect(NumEdit1, &TNumEdit::OnEnter, this,
             [this] { guarded([this] { NumEdit1Enter(NumEdit1); }); });
     connect(NumEdit1, &TNumEdit::OnExit, this,
@@ -252,7 +245,7 @@ void TCF_Preview7::buildPopupMenu()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     const auto item = [this](const QString &name, const QString &caption, const QKeySequence &key,
-                             void (TCF_Preview7::*handler)(QObject *)) {
+                             Handler handler) {
         QAction *action = PopupMenu1->addAction(caption);
         action->setObjectName(name);
         action->setShortcut(key);
@@ -273,6 +266,12 @@ void TCF_Preview7::buildPopupMenu()
     N3 = PopupMenu1->addSeparator();
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  &TCF_Preview7::Sair1Click);
+}
+
+void TCF_Preview7::onClick(QToolButton *button, Handler handler)
+{
+    connect(button, &QToolButton::clicked, this,
+            [=, this] { guarded([=, this] { (this->*handler)(button); }); });
 }
 
 void TCF_Preview7::setPdfFileChooser(PdfFileChooser chooser)
