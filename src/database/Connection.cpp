@@ -44,8 +44,10 @@ void Connection::setParameters(const ConnectionParameters &parameters)
 {
     const bool companyInvolved =
         !parameters.defaultCompany.isEmpty() || !m_parameters.defaultCompany.isEmpty();
-    if (isOpen() && (parameters != m_parameters || companyInvolved))
+    if (parameters != m_parameters || companyInvolved) {
         close();
+        m_chosenCompany.reset();
+    }
     m_parameters = parameters;
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <functional>
+#include <optional>
 
 namespace database {
 
@@ -32,9 +33,15 @@ public:
     ~Connection() override;
 
     // Sets the four parameters. Changing a parameter of an open connection closes it; so does
-    // any "DEFAULT COMPANY" value, old or new, since the set-up must then run again.
+    // any "DEFAULT COMPANY" value, old or new, since the set-up must then run again. A closing
+    // change also forgets the company chosen for the session (chooseCompany).
     void setParameters(const ConnectionParameters &parameters);
     const ConnectionParameters &parameters() const { return m_parameters; }
+
+    // The company the host chose for the session after its set-up (SetEmpresa). A session lost
+    // and connected again gets it back instead of "DEFAULT COMPANY"; new log-on values forget it.
+    void chooseCompany(double code) { m_chosenCompany = code; }
+    std::optional<double> chosenCompany() const { return m_chosenCompany; }
 
     void open();
     void close();
@@ -70,6 +77,7 @@ private:
 
     QString m_name;
     ConnectionParameters m_parameters;
+    std::optional<double> m_chosenCompany;
     LibrarySettings m_settings;
     QSqlDatabase m_database;
     quint64 m_sessionNumber = 0;

@@ -68,7 +68,10 @@ void setUpSession(Connection &connection)
 {
     enableApplicationRole(connection);
     applyLanguageSettings(connection);
-    setCurrentCompany(connection, defaultCompanyCode(connection.parameters().defaultCompany));
+    // The company the host chose last, as the session had it before it was lost; else the
+    // "DEFAULT COMPANY" of the log-on values.
+    setCurrentCompany(connection, connection.chosenCompany().value_or(
+                                      defaultCompanyCode(connection.parameters().defaultCompany)));
 }
 
 void setCurrentCompany(Connection &connection, double companyCode)

@@ -7,8 +7,9 @@ namespace database {
 class Connection;
 
 // The set-up every new session gets right after its connect, in this fixed order: enable the
-// application role, apply the language settings, set the current company from
-// "DEFAULT COMPANY". A failing step stops the rest and reaches whoever opened the connection.
+// application role, apply the language settings, set the current company (the one the host
+// chose last for these log-on values, else "DEFAULT COMPANY"). A failing step stops the rest and
+// reaches whoever opened the connection.
 void setUpSession(Connection &connection);
 
 // Makes the code the session's current company. A code that is not a finite number is refused

@@ -26,6 +26,7 @@ void TGlobal_Library::DBXConnectionAfterConnect(database::Connection &connection
 void TGlobal_Library::SetEmpresa(double codigo_empresa)
 {
     database::setCurrentCompany(*DBXConnection, codigo_empresa);
+    DBXConnection->chooseCompany(codigo_empresa);
 }
 
 void TGlobal_Library::SaveLog(const QString &msg, const QString &Nome)

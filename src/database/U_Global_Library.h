@@ -15,7 +15,8 @@ public:
     ~TGlobal_Library() override;
 
     // Makes the code the current company of the open session (opening it first when needed).
-    // "DEFAULT COMPANY" keeps its value, so a reconnect sets it again.
+    // "DEFAULT COMPANY" keeps its value: new log-on values (DBSyncXE) set it again, while a
+    // session that was lost and connects again gets this code back.
     void SetEmpresa(double codigo_empresa);
 
     // Appends a notification to the day's log file named after Nome (the default file when Nome

@@ -175,6 +175,30 @@ private slots:
         QCOMPARE(currentCompany(*module.DBXConnection).toDouble(), 12.0);
     }
 
+    // A session the server ended is connected again as the host left it: the company chosen
+    // last, not "DEFAULT COMPANY"; new log-on values then bring "DEFAULT COMPANY" back.
+    void lostSessionKeepsTheChosenCompany()
+    {
+        PlantDatabase plant;
+        TGlobal_Library module;
+        database::Connection &connection = *module.DBXConnection;
+        connection.setParameters(plant.parameters("12"));
+        connection.open();
+        module.SetEmpresa(7);
+        const qint64 firstSession = backendPid(connection);
+        plant.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(firstSession));
+
+        connection.reconnectIfLost();
+        QVERIFY(backendPid(connection) != firstSession);
+        QCOMPARE(currentCompany(connection).toDouble(), 7.0);
+        QCOMPARE(sessionValue(connection, QStringLiteral("SELECT current_user")).toString(),
+                 "navro_user");
+        QCOMPARE(sessionValue(connection, QStringLiteral("SHOW datestyle")).toString(), "ISO, DMY");
+
+        connection.setParameters(plant.parameters("12"));
+        QCOMPARE(currentCompany(connection).toDouble(), 12.0);
+    }
+
     void sameValuesWithoutCompanyKeepTheSession()
     {
         PlantDatabase plant;

@@ -112,6 +112,37 @@ private slots:
         }
     }
 
+    // The slaughter date reaches the lot dates as a date in both dialects: the Qt Oracle driver
+    // binds a date as a timestamp with the workstation's time zone, at 01:00 on a day that
+    // starts with a daylight-saving gap, and Oracle would convert the DATE column to compare it
+    // (no match where the session's zone differs, no index); PostgreSQL gets the date as text.
+    void slaughterDateComparedAsADate_data()
+    {
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("name");
+        for (Dialect dialect : {Dialect::Oracle, Dialect::PostgreSQL})
+            for (const QString &name : database::statementNames(dialect))
+                if (parameters(dialect, name).contains(QStringLiteral("data_abate")))
+                    QTest::addRow("%s %s", qPrintable(database::dialectFolder(dialect)),
+                                  qPrintable(name))
+                        << int(dialect) << name;
+    }
+    void slaughterDateComparedAsADate()
+    {
+        QFETCH(int, dialect);
+        QFETCH(QString, name);
+        const QString asDate = Dialect(dialect) == Dialect::Oracle
+                                   ? QStringLiteral("TRUNC(CAST(:DATA_ABATE AS DATE))")
+                                   : QStringLiteral("CAST(:DATA_ABATE AS date)");
+        QString text = database::statementText(Dialect(dialect), name);
+        const qsizetype wrapped = text.count(asDate, Qt::CaseInsensitive);
+        QVERIFY(wrapped > 0);
+        text.replace(asDate, QString(), Qt::CaseInsensitive);
+        QVERIFY2(!database::statementParameters(text).contains(QStringLiteral("DATA_ABATE"),
+                                                               Qt::CaseInsensitive),
+                 "a bare :DATA_ABATE");
+    }
+
     void parameterScanner_data()
     {
         QTest::addColumn<QString>("text");

@@ -58,7 +58,11 @@ QString sessionState(database::Connection &connection)
     return QStringLiteral("%1; %2; %3")
         .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
 }
-const QString setUpSession = QStringLiteral("navro_user; ISO, DMY; 1");
+// Role and date style of a set-up session, with the company the host chose last.
+QString setUpSession(double company)
+{
+    return QStringLiteral("navro_user; ISO, DMY; %1").arg(company);
+}
 
 class CountingForm : public Form
 {
@@ -87,6 +91,15 @@ class DatabaseFaultTest : public QObject
     std::unique_ptr<TGlobal_Library> m_module;
 
     database::Connection &connection() { return *m_module->DBXConnection; }
+
+    // The company the host chose last: every session, also one connected again after a loss,
+    // works for it.
+    double m_company = 1;
+    void setCompany(double code)
+    {
+        m_module->SetEmpresa(code);
+        m_company = code;
+    }
 
     void plantDb(const QString &command)
     {
@@ -146,7 +159,7 @@ class DatabaseFaultTest : public QObject
                                                                  demoRun(), emissao, QString());
         QVERIFY(document && !document->pages.empty());
         QCOMPARE(legend(*statements.legendaHabilitacoes()), demoLegend);
-        QCOMPARE(sessionState(connection()), setUpSession);
+        QCOMPARE(sessionState(connection()), setUpSession(m_company));
     }
 
 private slots:
@@ -179,14 +192,14 @@ private slots:
 
     // Stopped while the form stands idle: the press shows the driver's refusal and opens no
     // preview; once the server is back, the next press connects again, with role, language
-    // settings and "DEFAULT COMPANY", and the report shows.
+    // settings and the company the host chose last, and the report shows.
     void formSurvivesAStoppedServer()
     {
         CountingForm form;
         form.show();
         form.DBLookupComboBoxLinha->setCurrentIndex(form.DBLookupComboBoxLinha->findData(1.0));
         form.cxDateEditDataAbate->setDate(demoDay);
-        m_module->SetEmpresa(2); // replaced by "DEFAULT COMPANY" at the reconnect
+        setCompany(2); // kept at the reconnect
         const quint64 session = connection().sessionNumber();
 
         plantDb(QStringLiteral("stop"));
@@ -215,7 +228,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(legend(*form.statements()->legendaHabilitacoes()), demoLegend);
         QCOMPARE(connection().sessionNumber(), session + 1);
-        QCOMPARE(sessionState(connection()), setUpSession);
+        QCOMPARE(sessionState(connection()), setUpSession(2));
     }
 
     // The server dropped the session between two runs in one process: the second run connects
@@ -231,7 +244,7 @@ private slots:
         QFETCH(QString, fault);
         reception_monitoring::Statements statements(connection());
         checkFullRun(statements);
-        m_module->SetEmpresa(2);
+        setCompany(m_company + 1);
         const quint64 session = connection().sessionNumber();
         if (fault == QStringLiteral("restart")) {
             plantDb(QStringLiteral("stop"));

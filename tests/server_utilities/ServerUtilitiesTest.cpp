@@ -140,7 +140,8 @@ private slots:
         }
     }
 
-    // The current company belongs to the session: a reconnect sets "DEFAULT COMPANY" again.
+    // The logo is that of the session's company: the one the host chose, also in a session
+    // connected again; new log-on values set "DEFAULT COMPANY" again.
     void logoFollowsTheSessionsCompany()
     {
         TGlobal_Library module;
@@ -151,6 +152,11 @@ private slots:
         QCOMPARE(logo->size(), QSize(30, 8));
 
         module.DBXConnection->close();
+        logo = GetLogotipoEmpresa(*module.DBXConnection);
+        QVERIFY(logo);
+        QCOMPARE(logo->size(), QSize(30, 8));
+
+        module.DBXConnection->setParameters(m_plant->parameters("1"));
         logo = GetLogotipoEmpresa(*module.DBXConnection);
         QVERIFY(logo);
         QCOMPARE(logo->size(), sample().size());

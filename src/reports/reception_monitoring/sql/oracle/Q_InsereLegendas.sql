@@ -3,7 +3,10 @@
 -- the rows of the key first). The nested query is that of the report, without permit numbers and plates.
 -- Binding (names match in any letter case; bind each once, it reaches every occurrence):
 --   ID_LINHA_PRODUCAO   floating-point number, the production line
---   DATA_ABATE          date without time, the slaughter date
+--   DATA_ABATE          date without time, the slaughter date. The Qt Oracle driver binds a date as a
+--                       timestamp with the workstation time zone (at 01:00 on a day that starts
+--                       with a daylight-saving gap): TRUNC(CAST(... AS DATE)) turns it back into
+--                       that day, so the lot dates are compared date to date, through their index.
 --   p_listar_gta_serie  floating-point number, 0 or 1, as for the report rows
 INSERT INTO NAVRO.CLAUSULA_IN ( CHAVE , CARACTER, NUMERO)
 SELECT 4,
@@ -79,7 +82,7 @@ SELECT 4,
                                ROW_NUMBER() OVER (PARTITION BY E.SEQUENCIA
                                                   ORDER BY E.SEQUENCIA, E.PRIORIDADE, E.SIGLA,
                                                            E.DATA_CHEGADA, E.GTA) INDICE_SEQUENCIA,
-                               :DATA_ABATE P_DATA_ABATE,
+                               TRUNC(CAST(:DATA_ABATE AS DATE)) P_DATA_ABATE,
                                TRIM(E.QTDE_MOTIVO_NC) QTDE_MOTIVO_NC
                           FROM ( -- Level E: positive rows merged by what is printed
                                 SELECT D.CODIGO_EMPRESA,
@@ -202,7 +205,7 @@ SELECT 4,
                                                                            AND g.id_recebimento_gado = r.id_recebimento_gado
                                                                            AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
                                                                            AND lc.situacao = 'C'
-                                                                           AND l.data = :DATA_ABATE
+                                                                           AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                                          GROUP BY l.id_lote_abate, g.id_gta) AG,
                                                                        navro_pec.propriedade_rural PR,
                                                                        navro_fin.cep CEP,
@@ -213,7 +216,7 @@ SELECT 4,
                                                          WHERE A.ID_ENTIDADE(+) = O.ID_ENTIDADE_ACESSOR
                                                            AND RECEBIMENTO.ID_LOTE_ABATE = L.ID_LOTE_ABATE
                                                            AND L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO
-                                                           AND L.DATA = :DATA_ABATE
+                                                           AND L.DATA = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                            AND O.ID_LINHA_PRODUCAO = LI.ID_LINHA_PRODUCAO
                                                            AND LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                                                            AND O.CODIGO_EMPRESA = E.CODIGO_EMPRESA
@@ -293,7 +296,7 @@ SELECT 4,
                                                                            AND eg.id_especie_gado = ir.id_especie_gado
                                                                            AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
                                                                            AND lc.situacao = 'C'
-                                                                           AND l.data = :DATA_ABATE
+                                                                           AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                                          GROUP BY l.id_lote_abate, g.id_gta) AG,
                                                                        navro_pec.propriedade_rural PR,
                                                                        navro_fin.cep CEP,
@@ -304,7 +307,7 @@ SELECT 4,
                                                          WHERE A.ID_ENTIDADE(+) = O.ID_ENTIDADE_ACESSOR
                                                            AND RECEBIMENTO.ID_LOTE_ABATE = L.ID_LOTE_ABATE
                                                            AND L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO
-                                                           AND L.DATA = :DATA_ABATE
+                                                           AND L.DATA = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                            AND O.ID_LINHA_PRODUCAO = LI.ID_LINHA_PRODUCAO
                                                            AND LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                                                            AND O.CODIGO_EMPRESA = E.CODIGO_EMPRESA

@@ -1,8 +1,12 @@
 -- Reason legend: disqualification and sanitary-slaughter reasons of the permits of the day and
 -- animals of the line, with their counts; only reasons with a positive count.
 -- Binding (names match in any letter case; bind each once, it reaches every occurrence):
---   DATA_ABATE          date without time, the slaughter date
+--   DATA_ABATE          date without time, the slaughter date. The Qt Oracle driver binds a date as a
+--                       timestamp with the workstation time zone (at 01:00 on a day that starts
+--                       with a daylight-saving gap): TRUNC(CAST(... AS DATE)) turns it back into
+--                       that day, so the lot dates are compared date to date, through their index.
 --   ID_LINHA_PRODUCAO   floating-point number, the production line
+-- Reasons that share a code come by description.
 SELECT MOTIVO,
        DESCRICAO,
        QTDE
@@ -41,7 +45,7 @@ SELECT MOTIVO,
                                                AND ir.id_recebimento_gado = g.id_recebimento_gado
                                                AND lc.id_item_recebimento_gado = ir.id_item_recebimento_gado
                                                AND l.id_lote_abate = lc.id_lote_abate
-                                               AND l.data = :DATA_ABATE)
+                                               AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE)))
                            AND D.desclassificado = 1
                            AND H.ID_DIA = D.ID_DIA
                            AND M.sigla = H.motivo_desclassificacao
@@ -72,7 +76,7 @@ SELECT MOTIVO,
                                        navro_pec.lote_abate l,
                                        navro_pec.ordem_compra_gado oc
                                  WHERE l.id_lote_abate = g.id_lote_abate
-                                   AND l.data = :DATA_ABATE
+                                   AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                                    AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
                                    AND oc.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                                    AND g.desclassificado = 0) P,
@@ -97,7 +101,7 @@ SELECT MOTIVO,
                                        navro_pec.ordem_compra_gado oc,
                                        navro_pec.historico_anomalia_gta hg
                                  WHERE l.id_lote_abate = g.id_lote_abate
-                                   AND l.data = :DATA_ABATE
+                                   AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                                    AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
                                    AND oc.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                                    AND g.desclassificado = 1
@@ -117,7 +121,7 @@ SELECT MOTIVO,
                                navro_pec.ordem_compra_gado oc,
                                NAVRO_PEC.DESTINO_ABATE DA
                          WHERE l.ID_LOTE_ABATE = S.ID_LOTE_ABATE
-                           AND l.data = :DATA_ABATE
+                           AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                            AND oc.id_ordem_compra_gado = l.id_ordem_compra_gado
                            AND oc.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                            AND MS.ID_MOTIVO_ABATE_SANITARIO = S.ID_MOTIVO_ABATE_SANITARIO
@@ -128,4 +132,4 @@ SELECT MOTIVO,
                  GROUP BY CODIGO, DESCRICAO, TIPO)
          GROUP BY MOTIVO, DESCRICAO)
  WHERE QTDE > 0
- ORDER BY MOTIVO
+ ORDER BY MOTIVO, DESCRICAO

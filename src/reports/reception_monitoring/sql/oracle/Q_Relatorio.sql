@@ -2,7 +2,10 @@
 -- with the males and females received at the pen stage.
 -- Binding (names match in any letter case; bind each once, it reaches every occurrence):
 --   ID_LINHA_PRODUCAO   floating-point number, the production line
---   DATA_ABATE          date without time, the slaughter date
+--   DATA_ABATE          date without time, the slaughter date. The Qt Oracle driver binds a date as a
+--                       timestamp with the workstation time zone (at 01:00 on a day that starts
+--                       with a daylight-saving gap): TRUNC(CAST(... AS DATE)) turns it back into
+--                       that day, so the lot dates are compared date to date, through their index.
 --   p_listar_gta_serie  floating-point number: 0 one permit text per lot, 1 one row per permit
 --   p_ordenacao         integer: 0 by sequence, 1 by arrival
 -- Rows that tie on both ordering keys come by sequence and, inside it, by INDICE_SEQUENCIA, so
@@ -104,7 +107,7 @@ SELECT G.GTA,
                                                   ORDER BY E.SEQUENCIA, E.PRIORIDADE, E.SIGLA,
                                                            E.DATA_CHEGADA, E.GTA,
                                                            E.PLACA_CAMINHAO) INDICE_SEQUENCIA,
-                               :DATA_ABATE P_DATA_ABATE,
+                               TRUNC(CAST(:DATA_ABATE AS DATE)) P_DATA_ABATE,
                                TRIM(E.QTDE_MOTIVO_NC) QTDE_MOTIVO_NC
                           FROM ( -- Level E: positive rows merged by what is printed
                                 SELECT D.CODIGO_EMPRESA,
@@ -237,7 +240,7 @@ SELECT G.GTA,
                                                                            AND g.id_recebimento_gado = r.id_recebimento_gado
                                                                            AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
                                                                            AND lc.situacao = 'C'
-                                                                           AND l.data = :DATA_ABATE
+                                                                           AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                                          GROUP BY l.id_lote_abate, g.id_gta, g.numero_gta, g.serie,
                                                                                   r.placa_caminhao, r.uf_placa) AG,
                                                                        navro_pec.propriedade_rural PR,
@@ -249,7 +252,7 @@ SELECT G.GTA,
                                                          WHERE A.ID_ENTIDADE(+) = O.ID_ENTIDADE_ACESSOR
                                                            AND RECEBIMENTO.ID_LOTE_ABATE = L.ID_LOTE_ABATE
                                                            AND L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO
-                                                           AND L.DATA = :DATA_ABATE
+                                                           AND L.DATA = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                            AND O.ID_LINHA_PRODUCAO = LI.ID_LINHA_PRODUCAO
                                                            AND LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                                                            AND O.CODIGO_EMPRESA = E.CODIGO_EMPRESA
@@ -333,7 +336,7 @@ SELECT G.GTA,
                                                                            AND eg.id_especie_gado = ir.id_especie_gado
                                                                            AND oc.id_linha_producao = :ID_LINHA_PRODUCAO
                                                                            AND lc.situacao = 'C'
-                                                                           AND l.data = :DATA_ABATE
+                                                                           AND l.data = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                                          GROUP BY l.id_lote_abate, g.id_gta, g.numero_gta, g.serie,
                                                                                   r.placa_caminhao, r.uf_placa) AG,
                                                                        navro_pec.propriedade_rural PR,
@@ -345,7 +348,7 @@ SELECT G.GTA,
                                                          WHERE A.ID_ENTIDADE(+) = O.ID_ENTIDADE_ACESSOR
                                                            AND RECEBIMENTO.ID_LOTE_ABATE = L.ID_LOTE_ABATE
                                                            AND L.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO
-                                                           AND L.DATA = :DATA_ABATE
+                                                           AND L.DATA = TRUNC(CAST(:DATA_ABATE AS DATE))
                                                            AND O.ID_LINHA_PRODUCAO = LI.ID_LINHA_PRODUCAO
                                                            AND LI.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO
                                                            AND O.CODIGO_EMPRESA = E.CODIGO_EMPRESA

@@ -1,5 +1,6 @@
 -- Destination legend: the totals that Q_InsereLegendas wrote under key 4, per destination.
--- Destinations without priority stay out of the legend. No parameters.
+-- Destinations without priority stay out of the legend; those of one priority come by
+-- abbreviation, then description. No parameters.
 SELECT DA.PRIORIDADE,
        DA.SIGLA,
        DA.DESCRICAO,
@@ -10,4 +11,4 @@ SELECT DA.PRIORIDADE,
    AND CL.CHAVE = 4
    AND DA.PRIORIDADE IS NOT NULL
  GROUP BY DA.PRIORIDADE, DA.SIGLA, DA.DESCRICAO
- ORDER BY DA.PRIORIDADE
+ ORDER BY DA.PRIORIDADE, DA.SIGLA, DA.DESCRICAO

@@ -3,6 +3,8 @@
 -- Binding (names match in any letter case; bind each once, it reaches every occurrence):
 --   DATA_ABATE          date without time, the slaughter date
 --   ID_LINHA_PRODUCAO   floating-point number, the production line
+-- Reasons that share a code come by description. An empty reason abbreviation or description is
+-- NULL, as Oracle reads it: it matches nothing.
 WITH parametros AS MATERIALIZED (
     SELECT CAST(:ID_LINHA_PRODUCAO AS numeric) AS id_linha_producao,
            CAST(:DATA_ABATE AS date) AS data_abate),
@@ -34,24 +36,26 @@ gta_lote AS (
      WHERE oc.id_linha_producao = p.id_linha_producao),
 contagem AS (
     -- Disqualified animal records, once per matching anomaly history entry
-    SELECT m.codigo, m.descricao, count(*) AS qtde, 'DIA' AS tipo
+    SELECT m.codigo, nullif(m.descricao, '') AS descricao, count(*) AS qtde, 'DIA' AS tipo
       FROM navro_pec.dia d
       JOIN navro_pec.historico_anomalia_dia h ON h.id_dia = d.id_dia
-      JOIN navro_pec.motivo_desclassificacao m ON m.sigla = h.motivo_desclassificacao
+      JOIN navro_pec.motivo_desclassificacao m
+        ON m.sigla = nullif(h.motivo_desclassificacao, '')
      WHERE d.id_gta IN (SELECT id_gta FROM gta_dia)
        AND d.desclassificado = 1
        AND m.visib_curral = 1
        AND NOT EXISTS (SELECT 1
                          FROM navro_pec.gta gd
                          JOIN navro_pec.motivo_desclassificacao md
-                           ON md.sigla = gd.motivo_desclassificacao
+                           ON md.sigla = nullif(gd.motivo_desclassificacao, '')
                         WHERE gd.id_gta = d.id_gta
                           AND gd.desclassificado = 1
-                          AND gd.motivo_desclassificacao = d.motivo_desclassificacao)
-     GROUP BY m.codigo, m.descricao
+                          AND nullif(gd.motivo_desclassificacao, '') =
+                              nullif(d.motivo_desclassificacao, ''))
+     GROUP BY m.codigo, nullif(m.descricao, '')
     UNION ALL
     -- Permits with fewer animal records than head: the difference, as SB
-    SELECT m.codigo, m.descricao, x.qtde_cabecas - x.qtde_registros, 'SEM_DIA'
+    SELECT m.codigo, nullif(m.descricao, ''), x.qtde_cabecas - x.qtde_registros, 'SEM_DIA'
       FROM (SELECT gl.qtde_cabecas,
                    (SELECT count(*) FROM navro_pec.dia dr WHERE dr.id_gta = gl.id_gta)
                        AS qtde_registros
@@ -62,15 +66,15 @@ contagem AS (
        AND x.qtde_cabecas - x.qtde_registros > 0
     UNION ALL
     -- Disqualified permits: the head count once per reason of their history
-    SELECT m.codigo, m.descricao, x.qtde_cabecas, 'GTA'
+    SELECT m.codigo, nullif(m.descricao, ''), x.qtde_cabecas, 'GTA'
       FROM (SELECT DISTINCT gl.id_gta, hg.motivo_desclassificacao, gl.qtde_cabecas
               FROM gta_lote gl
               JOIN navro_pec.historico_anomalia_gta hg ON hg.id_gta = gl.id_gta
              WHERE gl.desclassificado = 1) x
-      JOIN navro_pec.motivo_desclassificacao m ON m.sigla = x.motivo_desclassificacao
+      JOIN navro_pec.motivo_desclassificacao m ON m.sigla = nullif(x.motivo_desclassificacao, '')
     UNION ALL
     -- Sanitary slaughters, once per slaughter record of the lot
-    SELECT s.id_motivo_abate_sanitario, ms.descricao, count(*), 'ABATE SANITARIO'
+    SELECT s.id_motivo_abate_sanitario, nullif(ms.descricao, ''), count(*), 'ABATE SANITARIO'
       FROM parametros p
       JOIN navro_pec.lote_abate l ON l.data = p.data_abate
       JOIN navro_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = l.id_ordem_compra_gado
@@ -82,7 +86,7 @@ contagem AS (
         ON da.id_destino_abate = coalesce(ra.procedencia_curral, l.id_destino_abate)
      WHERE oc.id_linha_producao = p.id_linha_producao
        AND da.classificacao_rastreabilidade IS NOT NULL
-     GROUP BY s.id_motivo_abate_sanitario, ms.descricao),
+     GROUP BY s.id_motivo_abate_sanitario, nullif(ms.descricao, '')),
 por_tipo AS (
     SELECT codigo AS motivo,
            descricao,
@@ -104,4 +108,4 @@ SELECT motivo AS "MOTIVO",
        qtde AS "QTDE"
   FROM por_motivo
  WHERE qtde > 0
- ORDER BY motivo
+ ORDER BY motivo, descricao

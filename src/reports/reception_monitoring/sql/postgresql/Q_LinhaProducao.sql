@@ -1,7 +1,7 @@
 select /*PRG#8422*/ *
   from (select l.id_linha_producao as "ID_LINHA_PRODUCAO",
                l.codigo_empresa as "CODIGO_EMPRESA",
-               l.descricao as "DESCRICAO",
+               nullif(l.descricao, '') as "DESCRICAO",
                case
                  when l.codigo_empresa = pkg_navro.get_empresa() then 1
                  else 2
