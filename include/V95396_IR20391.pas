@@ -10,8 +10,8 @@
     6. unload the library (the dynamic binding: UnloadV95396_IR20391).
 
   Every export returns 0 when done and non-zero when it failed; LastErrorMessage then gives the
-  reason (a host that declares the exports as procedures loses only that). No exception crosses
-  the library's boundary.
+  reason. A host that declares the exports as procedures, as older hosts do, only loses the
+  code. No exception crosses the library's boundary.
 
   Binding: by default the exports are bound statically (the program does not start without the
   library). Define V95396_DYNAMIC (-dV95396_DYNAMIC, or Project Options > Conditional defines)
@@ -20,7 +20,8 @@
 
   The static binding on Linux: Free Pascal links against libV95396_IR20391.so, so make that name
   a link to V95396_IR20391.so in a folder given with -Fl; the program then asks for
-  V95396_IR20391.so at run time (beside it, or in its run path: -k-rpath=FOLDER). }
+  V95396_IR20391.so at run time, found through its run path (-k-rpath=FOLDER) or
+  LD_LIBRARY_PATH. }
 unit V95396_IR20391;
 
 {$IFDEF FPC}
@@ -137,7 +138,11 @@ begin
 {$IFDEF FPC}
   Address := GetProcAddress(LibraryHandle, Name);
 {$ELSE}
+{$IFDEF MSWINDOWS}
   Address := GetProcAddress(LibraryHandle, PAnsiChar(Name));
+{$ELSE}
+  Address := GetProcAddress(LibraryHandle, PChar(string(Name)));
+{$ENDIF}
 {$ENDIF}
   Result := Address <> nil;
   if not Result then
