@@ -1,6 +1,6 @@
-{ A host written the way the product's Pascal hosts are: it uses the import unit
-  include/V95396_IR20391.pas (built once with each binding) and drives the library through one
-  whole life, printing one line per call for the test that runs it:
+{ A Pascal host that uses the library as the product's hosts do, through the import unit
+  include/V95396_IR20391.pas (built once with each binding): it drives the library through one
+  whole life and prints one line per call for the test that runs it:
 
     pascal-host CONNECTION-FILE WRONG-PASSWORD-FILE [LIBRARY-FILE]
     pascal-host --missing LIBRARY-FILE                  (dynamic binding only)
@@ -8,7 +8,8 @@
   The files hold connection texts, handed over byte for byte. LIBRARY-FILE is what the dynamic
   binding loads; the static one finds the library through the program's link. Each call prints
   "<step> rc=<code> error=<last error text>"; the program's exit code is 0 when it got through
-  every step, whatever the library answered, and 2 on bad arguments. }
+  every step, whatever the library answered, 1 when the dynamic binding cannot load the library,
+  2 on bad arguments. }
 program PascalHost;
 
 {$IFDEF FPC}
