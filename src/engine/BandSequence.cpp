@@ -21,7 +21,9 @@ bool BandSequence::produce(int pageNumber)
     const Length width = m_report.page.printableWidth();
     if (m_nextRow >= m_rows.rowCount()) {
         m_rows.row = m_rows.rowCount() - 1;
-        m_queue.push_back(writeBand(m_writing, m_rows, m_report.summary, pageNumber, width));
+        Frame summary = writeBand(m_writing, m_rows, m_report.summary, pageNumber, width);
+        summary.breaksAcrossPages = true;
+        m_queue.push_back(std::move(summary));
         m_produced = true;
         return true;
     }

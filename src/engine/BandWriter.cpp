@@ -52,7 +52,7 @@ public:
     }
 
     // The spans of the elements kept together, once write() has placed them.
-    std::vector<std::pair<Length, Length>> takeKeptTogether() { return std::move(m_keptTogether); }
+    Spans takeKeptTogether() { return std::move(m_keptTogether); }
 
     Page write(Length width)
     {
@@ -176,7 +176,12 @@ private:
         } else if (auto *image = dynamic_cast<Image *>(element)) {
             drawImage(target, *image, top, height);
         } else if (auto *sub = dynamic_cast<SubReport *>(element)) {
-            Page content = writeSubReport(m_writing, *sub->report, target.width(), m_pageNumber);
+            // Each of its bands (a legend's title, each row, its total) stays whole on a page.
+            Spans bands;
+            Page content =
+                writeSubReport(m_writing, *sub->report, target.width(), m_pageNumber, &bands);
+            for (const auto &[bandTop, bandBottom] : bands)
+                m_keptTogether.emplace_back(top + bandTop, top + bandBottom);
             target.append(content, sub->left, top);
             return content.height();
         }
@@ -246,7 +251,11 @@ private:
         for (const auto &line : lines) {
             if (!memo.stretches && baseline - m_text.ascent(font) + lineHeight > top + height)
                 break;
-            addTextLine(target, font, rgbOf(memo.font.colour), line.text, memo.left, memo.width,
+            // The spaces where a line breaks take no room at its end.
+            QString shown = line.text;
+            while (shown.endsWith(u' '))
+                shown.chop(1);
+            addTextLine(target, font, rgbOf(memo.font.colour), shown, memo.left, memo.width,
                         baseline, memo.alignment, line.endsParagraph, line.width);
             baseline += lineHeight;
         }
@@ -261,31 +270,106 @@ private:
             return;
         if (textWidth < 0)
             textWidth = m_text.advance(font, text);
-        if (alignment == Alignment::Justify && !lastOfParagraph) {
-            const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-            if (words.size() > 1) {
-                Length wordsWidth = 0;
-                std::vector<Length> widths;
-                for (const QString &word : words) {
-                    widths.push_back(m_text.advance(font, word));
-                    wordsWidth += widths.back();
-                }
-                const double gap = double(width - wordsWidth) / double(words.size() - 1);
-                double x = left;
-                for (qsizetype i = 0; i < words.size(); ++i) {
-                    target.addText(Length(std::lround(x)), baseline, widths[size_t(i)], words[i],
-                                   font, colour);
-                    x += double(widths[size_t(i)]) + gap;
-                }
-                return;
-            }
-        }
+        if (alignment == Alignment::Justify && !lastOfParagraph &&
+            addJustifiedLine(target, font, colour, text, left, width, baseline))
+            return;
         Length x = left;
         if (alignment == Alignment::Right)
             x = left + width - textWidth;
         else if (alignment == Alignment::Centre)
             x = left + (width - textWidth) / 2;
+        if (x < left || x + textWidth > left + width) {
+            addClippedText(target, font, colour, text, x, left, width, baseline);
+            return;
+        }
         target.addText(x, baseline, textWidth, text, font, colour);
+    }
+
+    // Spreads a line's words over the whole width, the room added evenly to the gaps between
+    // them; the line's indentation stays as typed. False for a line of one word.
+    bool addJustifiedLine(Page &target, quint16 font, QRgb colour, const QString &text, Length left,
+                          Length width, Length baseline) const
+    {
+        struct Word
+        {
+            QString text;
+            Length gap; // of the spaces typed before it
+            Length width;
+        };
+        std::vector<Word> words;
+        const Length space = m_text.advance(font, QStringLiteral(" "));
+        Length natural = 0;
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype end = at;
+            while (end < text.size() && text[end] == u' ')
+                ++end;
+            const Length gap = Length(end - at) * space;
+            at = end;
+            while (end < text.size() && text[end] != u' ')
+                ++end;
+            if (end == at)
+                break;
+            words.push_back({text.mid(at, end - at), gap, 0});
+            words.back().width = m_text.advance(font, words.back().text);
+            natural += gap + words.back().width;
+            at = end;
+        }
+        if (words.size() < 2)
+            return false;
+        const double extra = double(width - natural) / double(words.size() - 1);
+        double x = left;
+        for (size_t i = 0; i < words.size(); ++i) {
+            x += double(words[i].gap) + (i > 0 ? extra : 0.0);
+            target.addText(Length(std::lround(x)), baseline, words[i].width, words[i].text, font,
+                           colour);
+            x += double(words[i].width);
+        }
+        return true;
+    }
+
+    // A text wider than its box, drawn at x: only the characters whose middle lies inside the
+    // box are kept, and the devices cut off what still stands out of it, so that the text covers
+    // neither the next column nor its rule.
+    void addClippedText(Page &target, quint16 font, QRgb colour, const QString &text, Length x,
+                        Length left, Length width, Length baseline) const
+    {
+        const Length right = left + width;
+        const auto edge = [&](qsizetype count) {
+            return count <= 0 ? x : x + m_text.advance(font, text.left(count));
+        };
+        // Twice the middle of the character at index i, against twice the box's edges.
+        const auto middle2 = [&](qsizetype i) { return edge(i) + edge(i + 1); };
+        qsizetype low = 0, high = text.size();
+        while (low < high) {
+            const qsizetype at = (low + high) / 2;
+            if (middle2(at) >= 2 * left)
+                high = at;
+            else
+                low = at + 1;
+        }
+        qsizetype first = low;
+        if (first < text.size() && text[first].isLowSurrogate())
+            ++first;
+        low = first;
+        high = text.size();
+        while (low < high) {
+            const qsizetype count = (low + high + 1) / 2;
+            if (middle2(count - 1) <= 2 * right)
+                low = count;
+            else
+                high = count - 1;
+        }
+        qsizetype last = low;
+        if (last > first && text[last - 1].isHighSurrogate())
+            --last;
+        if (last <= first)
+            return;
+        const QString kept = text.mid(first, last - first);
+        const Length keptLeft = edge(first);
+        const Length keptWidth = m_text.advance(font, kept);
+        target.addText(keptLeft, baseline, keptWidth, kept, font, colour,
+                       std::max<Length>(0, left - keptLeft),
+                       std::max<Length>(0, keptLeft + keptWidth - right));
     }
 
     static void drawShape(Page &target, const Shape &shape, Length top, Length height)
@@ -353,7 +437,7 @@ private:
     RowContext &m_context;
     Band &m_band;
     int m_pageNumber;
-    std::vector<std::pair<Length, Length>> m_keptTogether;
+    Spans m_keptTogether;
     // A band holds a few dozen elements: a short list beats a hash map here.
     std::vector<std::pair<const Element *, Placement>> m_placements;
     std::vector<Stretching> m_stretching;

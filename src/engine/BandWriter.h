@@ -24,6 +24,9 @@ struct WritingContext
     QDateTime startTime;
 };
 
+// Spans (top, bottom) of what a page break must not cut through.
+using Spans = std::vector<std::pair<Length, Length>>;
+
 // A band laid out on its own, before it has a place on a page.
 struct Frame
 {
@@ -32,8 +35,11 @@ struct Frame
     qsizetype row = -1;
     int startsGroup = -1; // the group level whose header this is
     int endsGroup = -1;   // the group level whose footer this is
-    // Spans (top, bottom) of the elements kept together, where a split must not cut.
-    std::vector<std::pair<Length, Length>> keptTogether;
+    // Spans of the elements kept together, where a split must not cut.
+    Spans keptTogether;
+    // Starts on the page being filled and goes on in the next ones when it does not fit the rest
+    // of it, instead of moving to a new page whole.
+    bool breaksAcrossPages = false;
     Length height() const { return content.height(); }
 };
 

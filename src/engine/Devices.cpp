@@ -111,6 +111,15 @@ void paintList(QPainter &painter, const Page &page, const Resources &resources,
                 painter.setFont(resources.font(p.resource));
             }
             setPen(QPen(QColor::fromRgba(p.colour)));
+            // A text cut at its box's edges: what stands out of the box is not painted.
+            if (p.h != 0) {
+                painter.save();
+                const double left = (p.x + p.cutLeft()) / unit;
+                const double width = (p.w - p.cutLeft() - p.cutRight()) / unit;
+                const double height = 100.0 * micrometresPerMillimetre / unit;
+                painter.setClipRect(QRectF(left, p.y / unit - height / 2, width, height),
+                                    Qt::IntersectClip);
+            }
             if (resources.simpleGlyphs(p.resource, page.text(p), glyphs, advances)) {
                 positions.resize(glyphs.size());
                 QPointF position;
@@ -129,6 +138,8 @@ void paintList(QPainter &painter, const Page &page, const Resources &resources,
             } else {
                 painter.drawText(QPointF(p.x / unit, p.y / unit), page.text(p));
             }
+            if (p.h != 0)
+                painter.restore();
             break;
         case Primitive::Kind::Rectangle: {
             if (qAlpha(p.colour) == 0 || p.resource == 0) {

@@ -61,6 +61,7 @@ public:
     Alignment alignment = Alignment::Left;
     bool centreVertically = false;
     // Width follows the text; a right-aligned text keeps its right edge and grows to the left.
+    // Without it the text stays in its box: what lies outside is cut off.
     bool autoSize = false;
     // Date formats as "dd/mm/yyyy hh:nn:ss"; number formats as "#,##0.00".
     QString displayFormat;
@@ -86,7 +87,7 @@ public:
     QString text;
     Font font;
     Alignment alignment = Alignment::Left;
-    // Without it a word wider than the memo stays whole and overflows its right edge.
+    // Without it a word wider than the memo stays whole on its line, cut at the memo's edges.
     bool wrapInsideWords = false;
     bool keepEmptyLines = true;
     // A stretching memo grows downwards to hold all its lines, and its band with it.

@@ -78,7 +78,7 @@ quint16 Resources::imageIndex(const QImage &image)
 }
 
 void Page::addText(Length x, Length baseline, Length width, const QString &text, quint16 font,
-                   QRgb colour)
+                   QRgb colour, Length cutLeft, Length cutRight)
 {
     Primitive p;
     p.kind = Primitive::Kind::Text;
@@ -86,6 +86,8 @@ void Page::addText(Length x, Length baseline, Length width, const QString &text,
     p.x = x;
     p.y = baseline;
     p.w = width;
+    const auto cut = [](Length length) { return quint32(std::clamp<Length>(length, 0, 0xFFFF)); };
+    p.h = Length((cut(cutLeft) << 16) | cut(cutRight));
     p.colour = colour;
     p.text = quint32(m_strings.size());
     m_strings.push_back(text);

@@ -47,8 +47,9 @@ struct Primitive
     // Text: index into the document's fonts; Image: index into its images; Rectangle: outline
     // width in micrometres.
     quint16 resource = 0;
-    // Text: left of the text and its baseline, w its advance width. Rectangle and Image: the box.
-    // Line: from (x, y) to (x + w, y + h).
+    // Text: left of the text and its baseline, w its advance width, h how much of its ends the
+    // devices cut off (see cutLeft). Rectangle and Image: the box. Line: from (x, y) to
+    // (x + w, y + h).
     Length x = 0, y = 0, w = 0, h = 0;
     // Text: the text colour; Rectangle and Line: the pen colour (fully transparent for no pen).
     QRgb colour = 0;
@@ -58,6 +59,11 @@ struct Primitive
         Length penWidth; // Line
     };
     Primitive() : fill(0) {}
+
+    // Text: the parts of its first and last glyphs that stand outside the box of a text of fixed
+    // width, which the devices do not paint (micrometres, at most 65.535 mm each).
+    Length cutLeft() const { return Length(quint32(h) >> 16); }
+    Length cutRight() const { return Length(quint32(h) & 0xFFFFu); }
 };
 static_assert(sizeof(Primitive) <= 32, "a primitive must stay compact");
 
@@ -111,7 +117,7 @@ public:
     const QString &text(const Primitive &p) const { return m_strings.at(p.text); }
 
     void addText(Length x, Length baseline, Length width, const QString &text, quint16 font,
-                 QRgb colour);
+                 QRgb colour, Length cutLeft = 0, Length cutRight = 0);
     void addRectangle(Length x, Length y, Length w, Length h, QRgb pen, Length penWidth, QRgb fill);
     void addLine(Length x1, Length y1, Length x2, Length y2, Length penWidth, QRgb colour);
     void addImage(Length x, Length y, Length w, Length h, quint16 image);

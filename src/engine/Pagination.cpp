@@ -76,7 +76,12 @@ void Pagination::placeFront()
 
 void Pagination::place(Frame &frame)
 {
-    if (frame.height() > m_bodyBottom - m_cursor && m_pageHasBody) {
+    const bool fits = frame.height() <= m_bodyBottom - m_cursor;
+    if (!fits && frame.breaksAcrossPages && m_pageHasBody) {
+        placeSplit(frame);
+        return;
+    }
+    if (!fits && m_pageHasBody) {
         closePage();
         openPageFor(frame.row);
     }
@@ -89,29 +94,30 @@ void Pagination::place(Frame &frame)
     placeSplit(frame);
 }
 
-// A band taller than a whole page goes on in the pages after it. The cut avoids passing through a
-// line of text; rules and boxes are cut at the page's end.
+// A band goes on in the pages after it. The cut avoids passing through a line of text and through
+// what is kept together; rules and boxes are cut at the page's end. Room below the band's last
+// element (its design height) is not carried to a page of its own.
 void Pagination::placeSplit(Frame &frame)
 {
     const Page &content = frame.content;
     Length from = 0;
     while (from < content.height()) {
-        // A page whose header and footer leave no room still takes a slice, so that the report
-        // ends.
-        const Length available = std::max<Length>(m_bodyBottom - m_cursor, 1000);
+        const Length available = m_bodyBottom - m_cursor;
         Length to = from + available;
-        if (to < content.height()) {
-            Length cut = to;
-            for (const Primitive &p : content.primitives()) {
-                const Length topOf = textTop(p);
-                if (p.kind == Primitive::Kind::Text && topOf < cut && p.y > cut && topOf > from)
-                    cut = std::min(cut, topOf);
-                if (p.kind == Primitive::Kind::Image && p.y < cut && p.y + p.h > cut && p.y > from)
-                    cut = std::min(cut, p.y);
-            }
-            to = breakAbove(frame.keptTogether, from, cut);
-        } else {
+        if (to < content.height())
+            to = cutAbove(frame, from, to);
+        else
             to = content.height();
+        if (to <= from) {
+            if (m_pageHasBody) {
+                // Nothing of what comes next fits here: it starts the next page.
+                closePage();
+                openPageFor(frame.row);
+                continue;
+            }
+            // A page whose header and footer leave no room still takes a slice, so that the
+            // report ends.
+            to = std::min(content.height(), from + std::max<Length>(available, 1000));
         }
         Page slice(content.width(), to - from);
         for (const Primitive &p : content.primitives())
@@ -119,7 +125,7 @@ void Pagination::placeSplit(Frame &frame)
         m_page->append(slice, m_report.page.marginLeft, m_cursor);
         m_cursor += to - from;
         m_pageHasBody = true;
-        from = to;
+        from = nextPrintedFrom(content, to);
         if (from < content.height()) {
             closePage();
             openPageFor(frame.row);
@@ -127,22 +133,63 @@ void Pagination::placeSplit(Frame &frame)
     }
 }
 
+// The lowest cut at or above limit that passes through no line of text and through nothing kept
+// together that fits on a page of its own.
+Length Pagination::cutAbove(const Frame &frame, Length from, Length limit) const
+{
+    Length cut = limit;
+    for (Length before = -1; before != cut;) {
+        before = cut;
+        for (const Primitive &p : frame.content.primitives()) {
+            const Length topOf = textTop(p);
+            if (p.kind == Primitive::Kind::Text && topOf < cut && p.y > cut && topOf > from)
+                cut = topOf;
+            if (p.kind == Primitive::Kind::Image && p.y < cut && p.y + p.h > cut && p.y > from)
+                cut = p.y;
+        }
+        cut = breakAbove(frame.keptTogether, from, cut);
+    }
+    return cut;
+}
+
 // Moves a cut up to the top of an element kept together that it would pass through, when that
-// element fits on a fresh page; again for the element that the new cut may now pass through.
-Length Pagination::breakAbove(const std::vector<std::pair<Length, Length>> &keptTogether,
-                              Length from, Length cut) const
+// element fits on a fresh page; again for the element that the new cut may now pass through. An
+// element that starts right at from leaves nothing before the cut.
+Length Pagination::breakAbove(const Spans &keptTogether, Length from, Length cut) const
 {
     bool moved = true;
     while (moved) {
         moved = false;
         for (const auto &[top, bottom] : keptTogether) {
-            if (top > from && top < cut && bottom > cut && bottom - top <= m_freshBody) {
+            if (top >= from && top < cut && bottom > cut && bottom - top <= m_freshBody) {
                 cut = top;
                 moved = true;
             }
         }
     }
     return cut;
+}
+
+// Where the slice after a cut starts: at the cut when something passes through it, otherwise at
+// the next thing printed below it, so that a page does not open with the blank room between two
+// elements; the content's height when nothing is left.
+Length Pagination::nextPrintedFrom(const Page &content, Length cut) const
+{
+    Length next = content.height();
+    for (const Primitive &p : content.primitives()) {
+        Length top = textTop(p), bottom = p.y;
+        if (p.kind == Primitive::Kind::Rectangle || p.kind == Primitive::Kind::Image) {
+            bottom = p.y + p.h;
+        } else if (p.kind == Primitive::Kind::Line) {
+            top = std::min(p.y, p.y + p.h);
+            bottom = std::max(p.y, p.y + p.h);
+        }
+        if (top < cut && bottom > cut)
+            return cut;
+        if (top >= cut)
+            next = std::min(next, top);
+    }
+    return next;
 }
 
 Length Pagination::textTop(const Primitive &p) const
@@ -160,7 +207,8 @@ void Pagination::copySlice(const Page &content, const Primitive &p, Length from,
         if (top < from || top >= to)
             return;
         if (p.kind == Primitive::Kind::Text)
-            slice.addText(p.x, p.y - from, p.w, content.text(p), p.resource, p.colour);
+            slice.addText(p.x, p.y - from, p.w, content.text(p), p.resource, p.colour, p.cutLeft(),
+                          p.cutRight());
         else
             slice.addImage(p.x, p.y - from, p.w, p.h, p.resource);
         return;

@@ -9,7 +9,8 @@ namespace engine {
 // Places the frames of a band sequence onto pages: each page opens with the report's header and
 // footer, takes frames while they fit its body and closes when the next one does not. A group
 // kept together starts a new page when it would fit on a fresh one but not on the rest of this
-// one; a frame taller than a whole page goes on in the pages after it.
+// one; a frame taller than a whole page goes on in the pages after it, and so does the summary
+// when it does not fit the rest of its page.
 class Pagination
 {
 public:
@@ -31,8 +32,9 @@ private:
     Length groupHeight(int level, Length limit);
     void place(Frame &frame);
     void placeSplit(Frame &frame);
-    Length breakAbove(const std::vector<std::pair<Length, Length>> &keptTogether, Length from,
-                      Length cut) const;
+    Length cutAbove(const Frame &frame, Length from, Length limit) const;
+    Length breakAbove(const Spans &keptTogether, Length from, Length cut) const;
+    Length nextPrintedFrom(const Page &content, Length cut) const;
     Length textTop(const Primitive &p) const;
     void copySlice(const Page &content, const Primitive &p, Length from, Length to,
                    Page &slice) const;

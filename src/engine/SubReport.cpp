@@ -2,7 +2,8 @@
 
 namespace engine {
 
-Page writeSubReport(WritingContext &writing, Report &sub, Length width, int pageNumber)
+Page writeSubReport(WritingContext &writing, Report &sub, Length width, int pageNumber,
+                    Spans *bands)
 {
     RowContext context;
     context.report = &sub;
@@ -19,6 +20,8 @@ Page writeSubReport(WritingContext &writing, Report &sub, Length width, int page
     const auto stack = [&](Band &band) {
         Frame frame = writeBand(writing, context, band, pageNumber, width);
         content.append(std::move(frame.content), 0, cursor);
+        if (bands && frame.height() > 0)
+            bands->emplace_back(cursor, cursor + frame.height());
         cursor += frame.height();
     };
     context.row = 0;

@@ -50,6 +50,8 @@ Length TextMeasure::lineHeight(quint16 font) const
                              micrometresPerFontUnit));
 }
 
+// Spaces are kept as typed: leading spaces and runs of spaces stay where they are, and the spaces
+// where a line breaks stay at the end of that line (they take no room there).
 std::vector<TextMeasure::TextLine> TextMeasure::wrap(const QString &text, quint16 font,
                                                      Length width, bool insideWords,
                                                      bool keepEmptyLines) const
@@ -66,18 +68,14 @@ std::vector<TextMeasure::TextLine> TextMeasure::wrap(const QString &text, quint1
                 lines.push_back({QString(), true, 0});
             continue;
         }
-        const QStringList words = paragraph.split(u' ', Qt::SkipEmptyParts);
+        // The line being filled: its text up to its last word, that text's width, and the
+        // spaces typed after it.
         QString line;
         Length lineWidth = 0;
-        for (QString word : words) {
+        bool lineHasWord = false;
+        qsizetype spaces = 0;
+        const auto startLine = [&](QString word) {
             Length wordWidth = advance(font, word);
-            if (!line.isEmpty() && lineWidth + space + wordWidth <= width) {
-                line += u' ' + word;
-                lineWidth += space + wordWidth;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines.push_back({line, false, lineWidth});
             while (insideWords && wordWidth > width && word.size() > 1) {
                 const qsizetype cut = longestFittingPrefix(word, font, width);
                 lines.push_back({word.left(cut), false, advance(font, word.left(cut))});
@@ -86,8 +84,39 @@ std::vector<TextMeasure::TextLine> TextMeasure::wrap(const QString &text, quint1
             }
             line = word;
             lineWidth = wordWidth;
+        };
+        for (qsizetype at = 0; at < paragraph.size();) {
+            qsizetype end = at;
+            if (paragraph[at] == u' ') {
+                while (end < paragraph.size() && paragraph[end] == u' ')
+                    ++end;
+                spaces += end - at;
+                at = end;
+                continue;
+            }
+            while (end < paragraph.size() && paragraph[end] != u' ')
+                ++end;
+            const QString word = paragraph.mid(at, end - at);
+            at = end;
+            const QString gap(spaces, u' ');
+            spaces = 0;
+            if (!lineHasWord) {
+                // The paragraph's indentation goes with its first word.
+                startLine(gap + word);
+                lineHasWord = true;
+                continue;
+            }
+            const Length wordWidth = advance(font, word);
+            const Length gapWidth = Length(gap.size()) * space;
+            if (lineWidth + gapWidth + wordWidth <= width) {
+                line += gap + word;
+                lineWidth += gapWidth + wordWidth;
+                continue;
+            }
+            lines.push_back({line + gap, false, lineWidth});
+            startLine(word);
         }
-        lines.push_back({line, true, lineWidth});
+        lines.push_back({line + QString(spaces, u' '), true, lineWidth});
     }
     while (!lines.empty() && lines.back().text.isEmpty() && lines.size() > 1 &&
            lines.back().endsParagraph && text.endsWith(u'\n'))

@@ -29,10 +29,11 @@ public:
     {
         QString text;
         bool endsParagraph;
-        Length width;
+        Length width; // without the spaces at its end
     };
     // Breaks a text into lines no wider than width: at spaces, and inside a word too long for a
-    // line when insideWords is set. Empty paragraphs give empty lines only when kept.
+    // line when insideWords is set. The spaces of a paragraph with text are all kept: its lines
+    // joined give it back whole. Empty paragraphs give empty lines only when kept.
     std::vector<TextLine> wrap(const QString &text, quint16 font, Length width, bool insideWords,
                                bool keepEmptyLines) const;
 

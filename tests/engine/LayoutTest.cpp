@@ -1,5 +1,8 @@
 #include "Fixture.h"
 
+#include "engine/Devices.h"
+#include "engine/TextMeasure.h"
+
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 
@@ -27,12 +30,18 @@ private slots:
     void beforePrintRunsOnEveryGeneration();
     void memoWrapping_data();
     void memoWrapping();
+    void wrapKeepsEverySpace_data();
+    void wrapKeepsEverySpace();
+    void fixedWidthTextsStayInTheirBox_data();
+    void fixedWidthTextsStayInTheirBox();
     void displayFormats_data();
     void displayFormats();
     void rightAlignedAutoSizeGrowsLeft();
     void bandTallerThanPageContinues();
     void splitBreaksAboveWhatIsKeptTogether_data();
     void splitBreaksAboveWhatIsKeptTogether();
+    void summaryBreaksAcrossPages_data();
+    void summaryBreaksAcrossPages();
     void generationShowsPageOneFirstAndCancels();
     void errorOfALaterPageStopsTheGeneration();
     void imageCentredKeepingItsProportions();
@@ -289,14 +298,19 @@ void LayoutTest::memoWrapping_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("at word boundaries")
         << "aaa bbb ccc ddd" << false << true << QStringList{"aaa bbb", "ccc ddd"};
-    QTest::newRow("long word stays whole")
-        << "aaaaaaaaaaaaaaaa b" << false << true << QStringList{"aaaaaaaaaaaaaaaa", "b"};
+    // Whole on its line, but what lies beyond the memo's edge is cut off.
+    QTest::newRow("long word stays on its line")
+        << "aaaaaaaaaaaaaaaa b" << false << true << QStringList{"aaaaaaaa", "b"};
     QTest::newRow("long word broken inside")
         << "aaaaaaaabbbbbbbb" << true << true << QStringList{"aaaaaaaa", "bbbbbbbb"};
     QTest::newRow("empty lines kept")
         << "aaa\n\nbbb" << false << true << QStringList{"aaa", "", "bbb"};
     QTest::newRow("empty lines removed")
         << "aaa\n \nbbb" << false << false << QStringList{"aaa", "bbb"};
+    QTest::newRow("indentation and runs of spaces kept")
+        << "  aa  bb\ncc   dd" << false << true << QStringList{"  aa  bb", "cc   dd"};
+    QTest::newRow("break in a run of spaces")
+        << "  aa   bb cc dd" << false << true << QStringList{"  aa", "bb cc dd"};
 }
 
 void LayoutTest::memoWrapping()
@@ -335,6 +349,98 @@ void LayoutTest::memoWrapping()
     QVERIFY(first && last);
     const Length step = (last->primitive.y - first->primitive.y) / Length(lines.size() - 1);
     QVERIFY(step > 3 * mm && step < 5 * mm);
+}
+
+void LayoutTest::wrapKeepsEverySpace_data()
+{
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<bool>("insideWords");
+    QTest::newRow("indented") << "    Lote 3 chegou com atraso de duas horas." << false;
+    QTest::newRow("columns typed with spaces") << "Lote 3     12 cab.     UE      09:40" << false;
+    QTest::newRow("spaces at the end") << "fim da linha com espaços   " << false;
+    QTest::newRow("long words broken")
+        << "  Ocorrência:   GTAsemnúmeroconferidapelofiscaldoSIF   ok" << true;
+}
+
+void LayoutTest::wrapKeepsEverySpace()
+{
+    QFETCH(QString, paragraph);
+    QFETCH(bool, insideWords);
+    Resources resources;
+    TextMeasure measure(resources);
+    const quint16 font = measure.fontOf(Font());
+    for (const Length width : {8 * mm, 15 * mm, 30 * mm}) {
+        const auto lines = measure.wrap(paragraph, font, width, insideWords, true);
+        QVERIFY(lines.size() > 1 || width == 30 * mm);
+        QString joined;
+        for (const auto &line : lines) {
+            joined += line.text;
+            QVERIFY2(line.width <= width || !insideWords, qPrintable(line.text));
+        }
+        QCOMPARE(joined, paragraph);
+    }
+}
+
+void LayoutTest::fixedWidthTextsStayInTheirBox_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<QString>("kept"); // the part of the text that must print
+    const QString text = QStringLiteral("INICIO nome muito comprido que não cabe FIM");
+    QTest::newRow("left") << int(Alignment::Left) << false << "INICIO";
+    QTest::newRow("right") << int(Alignment::Right) << false << "FIM";
+    QTest::newRow("centred") << int(Alignment::Centre) << false << "comprido";
+    QTest::newRow("auto-sized, whole") << int(Alignment::Left) << true << text;
+}
+
+void LayoutTest::fixedWidthTextsStayInTheirBox()
+{
+    QFETCH(int, alignment);
+    QFETCH(bool, autoSize);
+    QFETCH(QString, kept);
+    const QString text = QStringLiteral("INICIO nome muito comprido que não cabe FIM");
+    auto report = smallReport(rows({"N", "X"}, {{"R1", text}}));
+    const Length left = 35 * mm, width = 25 * mm;
+    auto *element = place<DataText>(report->detail, left, 0, width, 4 * mm);
+    element->field = QStringLiteral("X");
+    element->alignment = Alignment(alignment);
+    element->autoSize = autoSize;
+    const auto document = Layout::generate(*report);
+    const Page &page = *document->pages.front();
+    QString printed;
+    for (const Primitive &p : page.primitives()) {
+        if (p.kind != Primitive::Kind::Text || page.text(p) == QStringLiteral("R1") ||
+            p.y < 20 * mm || p.y > 80 * mm)
+            continue;
+        printed = page.text(p);
+        if (!autoSize) {
+            // What is painted of it lies inside the box.
+            const Length boxLeft = 10 * mm + left;
+            QVERIFY2(p.x + p.cutLeft() >= boxLeft && p.x + p.w - p.cutRight() <= boxLeft + width,
+                     qPrintable(
+                         QStringLiteral("%1 from %2 to %3").arg(printed).arg(p.x).arg(p.x + p.w)));
+        }
+    }
+    QVERIFY2(printed.contains(kept), qPrintable(printed));
+    QCOMPARE(printed == text, autoSize);
+    // What prints is a piece of the text, cut between characters.
+    QVERIFY(text.contains(printed));
+    // On an image nothing is painted beside the box, not even a part of a character.
+    if (autoSize)
+        return;
+    constexpr double dotsPerInch = 600;
+    const QImage image = renderImage(page, *document->resources, dotsPerInch);
+    const auto pixel = [&](Length length) { return int(length * dotsPerInch / 25400.0); };
+    const int top = pixel(20 * mm), bottom = pixel(24 * mm);
+    for (const auto &[from, to] :
+         {std::pair{pixel(10 * mm + left - 5 * mm), pixel(10 * mm + left) - 1},
+          std::pair{pixel(10 * mm + left + width) + 1, pixel(10 * mm + left + width + 5 * mm)}}) {
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = from; x <= to; ++x)
+                QVERIFY2(qGray(image.pixel(x, y)) > 250,
+                         qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+        }
+    }
 }
 
 void LayoutTest::displayFormats_data()
@@ -462,6 +568,78 @@ void LayoutTest::splitBreaksAboveWhatIsKeptTogether()
         for (const Primitive &p : page.primitives())
             whole |= p.kind == Primitive::Kind::Rectangle && p.h == 25 * mm && p.y == 20 * mm;
         QVERIFY(whole);
+    }
+}
+
+void LayoutTest::summaryBreaksAcrossPages_data()
+{
+    // One detail row of the given height leaves the rest of the 60 mm body to the summary:
+    // designed 50 mm high, it holds a total line (0 to 6 mm), a sub-report of three 4 mm rows at
+    // 10 mm and a note below the sub-report (32 to 36 mm), each kept together.
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<int>("totalPage");
+    QTest::addColumn<int>("subReportPage");
+    QTest::addColumn<int>("notePage");
+    QTest::newRow("all but its design height fits") << 20 << 1 << 1 << 1;
+    QTest::newRow("the note goes on") << 30 << 1 << 1 << 2;
+    QTest::newRow("the sub-report goes on") << 40 << 1 << 2 << 2;
+    QTest::newRow("only the total fits") << 50 << 1 << 2 << 2;
+    QTest::newRow("not even the total fits") << 56 << 2 << 2 << 2;
+}
+
+void LayoutTest::summaryBreaksAcrossPages()
+{
+    QFETCH(int, rowHeight);
+    QFETCH(int, totalPage);
+    QFETCH(int, subReportPage);
+    QFETCH(int, notePage);
+    auto report = smallReport(groupedRows({{"A", 1}}));
+    report->detail.height = rowHeight * mm;
+    Band &summary = report->summary;
+    summary.height = 50 * mm;
+    summary.grows = true;
+    auto *total = place<Region>(summary, 0, 0, 80 * mm, 6 * mm);
+    total->keepTogether = true;
+    auto *rule = total->add<Shape>();
+    rule->setGeometry(0, 0, 80 * mm, 6 * mm);
+    auto *caption = total->add<Label>();
+    caption->setGeometry(0, 1 * mm, 30 * mm, 4 * mm);
+    caption->text = QStringLiteral("TOTAL");
+    auto *sub = place<SubReport>(summary, 0, 10 * mm, 80 * mm, 5 * mm);
+    sub->keepTogether = true;
+    sub->report->source = rows({"S"}, {{"S1"}, {"S2"}, {"S3"}});
+    sub->report->detail.height = 4 * mm;
+    place<DataText>(sub->report->detail, 0, 0, 20 * mm, 4 * mm)->field = QStringLiteral("S");
+    auto *note = place<Region>(summary, 0, 25 * mm, 60 * mm, 4 * mm);
+    note->shiftRelativeTo = sub;
+    note->keepTogether = true;
+    auto *noteText = note->add<Label>();
+    noteText->setGeometry(0, 25 * mm, 30 * mm, 4 * mm);
+    noteText->text = QStringLiteral("NOTE");
+
+    const auto document = Layout::generate(*report);
+    QCOMPARE(pageOf(*document, "TOTAL"), totalPage);
+    for (const char *row : {"S1", "S2", "S3"})
+        QCOMPARE(pageOf(*document, row), subReportPage);
+    QCOMPARE(pageOf(*document, "NOTE"), notePage);
+    // No page only for the band's design height, and none without a part of the band.
+    QCOMPARE(int(document->pages.size()), notePage);
+    // Every part within the body, its total line whole; a part that goes on opens the next
+    // page's body.
+    for (const auto &page : document->pages) {
+        for (const Primitive &p : page->primitives()) {
+            if (p.kind == Primitive::Kind::Rectangle)
+                QCOMPARE(p.h, 6 * mm);
+            const bool headerOrFooter = p.kind == Primitive::Kind::Text &&
+                                        (page->text(p) == "HEAD" || page->text(p) == "FOOT");
+            if (p.kind == Primitive::Kind::Text && !headerOrFooter)
+                QVERIFY2(p.y > 20 * mm && p.y < 80 * mm, qPrintable(page->text(p)));
+        }
+    }
+    if (document->pages.size() == 2) {
+        const QString first = totalPage == 2 ? "TOTAL" : subReportPage == 2 ? "S1" : "NOTE";
+        const auto found = findText(*document, first);
+        QVERIFY(found && found->primitive.y < 20 * mm + 6 * mm);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "reports/reception_monitoring/Template.h"
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -172,6 +173,49 @@ private slots:
         QVERIFY(form.rbOrdemLote->isChecked());
         QVERIFY(form.mmObservacao->toPlainText().isEmpty());
         QVERIFY(!form.ImprimiDataEmissao);
+    }
+
+    void tabLeavesTheObservation()
+    {
+        Form form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.mmObservacao->setFocus();
+        QTest::keyClicks(form.mmObservacao, QStringLiteral("Lote 3"));
+        QTest::keyClick(form.mmObservacao, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.rbGTAFaixa);
+        QTest::keyClick(form.rbGTAFaixa, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form.mmObservacao);
+        QTest::keyClick(form.mmObservacao, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form.cxDateEditDataAbate);
+        // No tab character reached the text that prints.
+        QCOMPARE(form.mmObservacao->toPlainText(), QStringLiteral("Lote 3"));
+    }
+
+    void restoreFromTheTaskBarKeepsTheChoices()
+    {
+        Form form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QDate chosen(2026, 12, 8);
+        form.cxDateEditDataAbate->setDate(chosen);
+        form.DBLookupComboBoxLinha->setCurrentIndex(1);
+        const double line = form.keyValueLinha();
+        QVERIFY(line != 1.0);
+        // Minimised to the task bar and restored: the window system shows it again.
+        form.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        form.setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.cxDateEditDataAbate->date(), chosen);
+        QCOMPARE(form.keyValueLinha(), line);
+        // Shown again by its own code after a hide, the form starts over as on its first show.
+        form.hide();
+        form.show();
+        QCOMPARE(form.cxDateEditDataAbate->date(), QDate::currentDate());
+        QCOMPARE(form.keyValueLinha(), 1.0);
     }
 
     void emptyLineListGivesKeyZero()

@@ -14,43 +14,6 @@
 namespace {
 
 constexpr double margin = 6.35;
-constexpr double millimetresPerPoint = 25.4 / 72.0;
-
-struct Word
-{
-    QString text;
-    double left, top, right, bottom; // millimetres from the paper's corner
-};
-
-// The words of each page of a PDF, as pdftotext finds them.
-QList<QList<Word>> pdfWords(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
-        "([^<]*)</word>"));
-    QList<QList<Word>> pages;
-    for (const QString &page : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts)) {
-        if (!page.contains(QStringLiteral("<word")))
-            continue;
-        QList<Word> words;
-        for (auto it = word.globalMatch(page); it.hasNext();) {
-            const auto m = it.next();
-            QString text = m.captured(5);
-            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-            words.append({text, m.captured(1).toDouble() * millimetresPerPoint,
-                          m.captured(2).toDouble() * millimetresPerPoint,
-                          m.captured(3).toDouble() * millimetresPerPoint,
-                          m.captured(4).toDouble() * millimetresPerPoint});
-        }
-        pages << words;
-    }
-    return pages;
-}
 
 // The run of words that spells the text, on one line, nearest to the given height.
 std::optional<Word> phrase(const QList<Word> &words, const QString &text, double nearTop)
@@ -206,6 +169,29 @@ private slots:
             // The demo company prints the emission date, so every page has it.
             QVERIFY(phrase(words, QStringLiteral("Emissão:"), footerTop));
         }
+    }
+
+    void summaryFollowsTheLastSequence()
+    {
+        const Rendered rendered = render(true, QStringLiteral("Relatório de demonstração."));
+        const QList<QList<Word>> pages = pdfWords(rendered.pdf);
+        const auto pageOf = [&](const QString &text) {
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                if (phrase(pages[i], text, 0))
+                    return i + 1;
+            }
+            return qsizetype(0);
+        };
+        // The demo day's last sequence ends 40 mm above the footer: the grand totals' line stays
+        // under it, the legends go on on the next page and the observation follows them there.
+        QCOMPARE(pageOf(QStringLiteral("Total Geral")), 1);
+        QCOMPARE(pageOf(QStringLiteral("Habilitações")), 2);
+        QCOMPARE(pageOf(QStringLiteral("Observações")), 2);
+        QCOMPARE(pageOf(QStringLiteral("Relatório de demonstração.")), 2);
+        QCOMPARE(pages.size(), 2);
+        // The legends open the second page's body, right under its header.
+        const auto legend = phrase(pages[1], QStringLiteral("Habilitações"), 0);
+        QVERIFY(legend && legend->top < margin + 47.361 + 4);
     }
 
     void rangeModeFillsTheMiddleRowOfEachSequence()

@@ -1,10 +1,15 @@
 #include "PageText.h"
 
+#include "engine/Devices.h"
 #include "engine/Elements.h"
 #include "engine/Layout.h"
 #include "reports/reception_monitoring/Template.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <optional>
+#include <set>
 
 using reception_monitoring::Template;
 
@@ -19,6 +24,9 @@ struct Row
     int machos;
     int femeas;
     QString pecuarista = QStringLiteral("Agropecuária Três Irmãos Ltda.");
+    QString propriedade = QStringLiteral("Fazenda Santa Rita");
+    QString cidade = QStringLiteral("Barra do Garças-MT");
+    QString empresa = QStringLiteral("1 - Frigorífico");
 };
 
 std::shared_ptr<engine::TableSource> relatorio(const std::vector<Row> &rows)
@@ -29,11 +37,11 @@ std::shared_ptr<engine::TableSource> relatorio(const std::vector<Row> &rows)
                        "QUANTIDADE_BOI", "QUANTIDADE_VACA", "QUANTIDADE_TOTAL", "SIGLA",
                        "PLACA_CAMINHAO", "GTA", "USUARIO"});
     for (const Row &r : rows)
-        table->addRow({"1 - Frigorífico", "1 - Abate Bovinos", QDateTime(QDate(2026, 12, 8), {}),
+        table->addRow({r.empresa, "1 - Abate Bovinos", QDateTime(QDate(2026, 12, 8), {}),
                        "SIF 4321", r.sequencia, r.sequencia, "7",
-                       QDateTime(QDate(2026, 12, 7), QTime(22, 15)), r.pecuarista,
-                       "Fazenda Santa Rita", "Barra do Garças-MT", r.machos, r.femeas,
-                       r.machos + r.femeas, "UE", "QBX4F21", "458120-A", "operador_1"});
+                       QDateTime(QDate(2026, 12, 7), QTime(22, 15)), r.pecuarista, r.propriedade,
+                       r.cidade, r.machos, r.femeas, r.machos + r.femeas, "UE", "QBX4F21",
+                       "458120-A", "operador_1"});
     return table;
 }
 
@@ -54,6 +62,36 @@ std::vector<Row> sequences(int count, int rowsEach)
             rows.push_back({s, s + r, 2 * r});
     }
     return rows;
+}
+
+// The page (from 1) of the first text that equals text, or 0.
+int pageWith(const engine::Document &document, const QString &text)
+{
+    for (const auto &page : document.pages) {
+        if (pageTexts(*page).contains(text))
+            return page->number();
+    }
+    return 0;
+}
+
+// A text of 100 characters: words of the given start, or one word without a space.
+QString hundredCharacters(const QString &start, bool spaces)
+{
+    QString text = start;
+    while (text.size() < 100)
+        text += spaces ? QStringLiteral(" Nome") : QStringLiteral("W");
+    return text.left(100);
+}
+
+// The box (left, right) nearest to x.
+std::pair<double, double> boxAround(const std::vector<std::pair<double, double>> &boxes, double x)
+{
+    const auto distance = [x](const std::pair<double, double> &box) {
+        return x < box.first ? box.first - x : x > box.second ? x - box.second : 0.0;
+    };
+    return *std::min_element(boxes.begin(), boxes.end(), [&](const auto &a, const auto &b) {
+        return distance(a) < distance(b);
+    });
 }
 
 // A template over fixture rows whose reason legend shows when it has rows.
@@ -142,9 +180,11 @@ private slots:
     void reasonLegendShowsOnlyWithRows()
     {
         QFETCH(int, reasons);
-        Fixture f(sequences(2, 2), reasons);
+        // A day short enough for the whole summary to fit under it.
+        Fixture f(sequences(1, 1), reasons);
         f.observation = QStringLiteral("Chegada com atraso.");
         const auto document = f.generate();
+        QCOMPARE(document->pages.size(), size_t(1));
         const engine::Page &last = *document->pages.back();
         QCOMPARE(containsPart(last, QStringLiteral("Motivos de Desclassificação")), reasons > 0);
         QVERIFY(contains(last, QStringLiteral("Habilitações")));
@@ -193,6 +233,220 @@ private slots:
         QCOMPARE(f.report.ppRegion1->visible, shown);
         // Copied as typed: line breaks kept, nothing trimmed.
         QCOMPARE(f.report.ppMmObservacao->text, text);
+    }
+
+    void observationPrintsAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines"); // as they print, each the last of its paragraph
+        QTest::newRow("indentation") << QStringLiteral("    Recuo de quatro espaços.")
+                                     << QStringList{QStringLiteral("    Recuo de quatro espaços.")};
+        QTest::newRow("columns aligned with spaces")
+            << QStringLiteral("Lote   Cab.\n3      12\n14     7")
+            << QStringList{QStringLiteral("Lote   Cab."), QStringLiteral("3      12"),
+                           QStringLiteral("14     7")};
+    }
+    void observationPrintsAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        Fixture f(sequences(1, 1));
+        f.observation = text;
+        const auto document = f.generate();
+        const engine::Page &last = *document->pages.back();
+        std::vector<PlacedText> printed;
+        for (const PlacedText &t : placedTexts(last)) {
+            if (lines.contains(t.text))
+                printed.push_back(t);
+        }
+        QCOMPARE(qsizetype(printed.size()), lines.size());
+        // The lines start at the memo's left edge, one under the other.
+        for (size_t i = 0; i < printed.size(); ++i) {
+            QCOMPARE(printed[i].text, lines[qsizetype(i)]);
+            QVERIFY(qAbs(printed[i].left - (margin + 0.946)) < 0.01);
+        }
+    }
+
+    void observationJustifiedKeepsItsIndentation()
+    {
+        // A paragraph long enough to wrap: its first line is spread over the memo's width and
+        // still starts with the typed indentation.
+        Fixture f(sequences(1, 1));
+        QString paragraph = QStringLiteral("        Recuo");
+        while (paragraph.size() < 400)
+            paragraph += QStringLiteral(" palavra");
+        f.observation = paragraph;
+        const auto document = f.generate();
+        const engine::Page &last = *document->pages.back();
+        std::optional<PlacedText> indented, plain;
+        for (const PlacedText &t : placedTexts(last)) {
+            if (t.text == QStringLiteral("Recuo"))
+                indented = t;
+            if (t.text == QStringLiteral("palavra") && !plain)
+                plain = t;
+        }
+        QVERIFY(indented && plain);
+        const double memoLeft = margin + 0.946;
+        QVERIFY2(indented->left > memoLeft + 1.0,
+                 qPrintable(QString::number(indented->left - memoLeft)));
+        // The next line starts at the memo's edge.
+        double secondLine = 0;
+        for (const PlacedText &t : placedTexts(last)) {
+            if (t.text == QStringLiteral("palavra") && t.baseline > indented->baseline + 1 &&
+                secondLine == 0)
+                secondLine = t.left;
+        }
+        QVERIFY(qAbs(secondLine - memoLeft) < 0.01);
+    }
+
+    void summaryGoesOnUnderTheLastSequence_data()
+    {
+        // Days of sequences of one and of two rows, and reason legends of some rows; the page of
+        // the grand totals, of the destination legend and of the observation (0: wherever it
+        // fits), and the page count (0: any).
+        QTest::addColumn<int>("oneRow");
+        QTest::addColumn<int>("twoRows");
+        QTest::addColumn<int>("reasons");
+        QTest::addColumn<double>("gapAboveFooter"); // mm left under the last sequence, 0: any
+        QTest::addColumn<int>("totalPage");
+        QTest::addColumn<int>("legendPage");
+        QTest::addColumn<int>("observationPage");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("last sequence 10 mm above the footer")
+            << 8 << 4 << 2 << 10.0 << 1 << 2 << 2 << 2;
+        QTest::newRow("reason legend of one row") << 1 << 0 << 1 << 0.0 << 1 << 1 << 1 << 1;
+        QTest::newRow("reason legend of 40 rows") << 1 << 0 << 40 << 0.0 << 1 << 1 << 0 << 0;
+        QTest::newRow("page full to the footer") << 0 << 10 << 2 << 0.0 << 2 << 2 << 2 << 2;
+    }
+    void summaryGoesOnUnderTheLastSequence()
+    {
+        QFETCH(int, oneRow);
+        QFETCH(int, twoRows);
+        QFETCH(int, reasons);
+        QFETCH(double, gapAboveFooter);
+        QFETCH(int, totalPage);
+        QFETCH(int, legendPage);
+        QFETCH(int, observationPage);
+        QFETCH(int, pageCount);
+        std::vector<Row> rows;
+        for (int s = 1; s <= oneRow + twoRows; ++s) {
+            for (int r = 0; r < (s <= oneRow ? 1 : 2); ++r)
+                rows.push_back({s, 1, r});
+        }
+        Fixture f(rows, reasons);
+        f.observation = QStringLiteral("Chegada com atraso.");
+        const auto document = f.generate();
+        if (gapAboveFooter > 0) {
+            // The last sequence's box ends that far above the first page's footer.
+            double lastBox = 0;
+            for (const engine::Primitive &p : document->pages.front()->primitives()) {
+                if (p.kind == engine::Primitive::Kind::Rectangle && p.h == 5292)
+                    lastBox = std::max(lastBox, (p.y + p.h) / 1000.0);
+            }
+            QVERIFY2(qAbs(footerTop - lastBox - gapAboveFooter) < 0.5,
+                     qPrintable(QString::number(footerTop - lastBox)));
+        }
+        QCOMPARE(pageWith(*document, QStringLiteral("Total Geral")), totalPage);
+        QCOMPARE(pageWith(*document, QStringLiteral("Habilitações")), legendPage);
+        const int observation = pageWith(*document, QStringLiteral("Observações"));
+        if (observationPage > 0)
+            QCOMPARE(observation, observationPage);
+        if (pageCount > 0)
+            QCOMPARE(int(document->pages.size()), pageCount);
+        // The observation block is whole on its page, after everything else.
+        QCOMPARE(pageWith(*document, QStringLiteral("Chegada com atraso.")), observation);
+        QCOMPARE(observation, int(document->pages.size()));
+        // Every legend row once, in order; no box cut by a page break; nothing in the footer.
+        const std::set<engine::Length> wholeBoxes{4498, 5292, 4763, 11906, 5235, 29615};
+        QStringList descriptions, expectedDescriptions;
+        for (int i = 1; i <= 3; ++i)
+            expectedDescriptions << QStringLiteral("Descrição %1").arg(i);
+        for (int i = 1; i <= reasons; ++i)
+            expectedDescriptions << QStringLiteral("Descrição %1").arg(i);
+        for (const auto &page : document->pages) {
+            const QStringList footer{"DELVANTO Software", "Usuário:", "operador_1",
+                                     "Pag.:", QString::number(page->number())};
+            for (const PlacedText &t : placedTexts(*page)) {
+                if (t.text.startsWith(QStringLiteral("Descrição ")))
+                    descriptions << t.text;
+                if (t.baseline > margin + 47.361 && !footer.contains(t.text))
+                    QVERIFY2(t.baseline < footerTop, qPrintable(t.text));
+            }
+            for (const engine::Primitive &p : page->primitives()) {
+                if (p.kind == engine::Primitive::Kind::Rectangle && p.y >= 6350 + 47361)
+                    QVERIFY2(wholeBoxes.count(p.h) == 1,
+                             qPrintable(QStringLiteral("a box of %1 µm on page %2")
+                                            .arg(p.h)
+                                            .arg(page->number())));
+            }
+        }
+        QCOMPARE(descriptions, expectedDescriptions);
+    }
+
+    void longTextsStayInTheirColumns_data()
+    {
+        QTest::addColumn<bool>("spaces");
+        QTest::newRow("names of many words") << true;
+        QTest::newRow("names of one word") << false;
+    }
+    void longTextsStayInTheirColumns()
+    {
+        QFETCH(bool, spaces);
+        Row row{1, 3, 4};
+        row.pecuarista = hundredCharacters(QStringLiteral("Pecuarista"), spaces);
+        row.propriedade = hundredCharacters(QStringLiteral("Fazenda"), spaces);
+        row.cidade = hundredCharacters(QStringLiteral("Cidade"), spaces);
+        row.empresa = hundredCharacters(QStringLiteral("Empresa"), spaces);
+        Fixture f({row, {1, 1, 1}});
+        f.reasonRows->clear();
+        f.reasonRows->addRow({1, hundredCharacters(QStringLiteral("Motivo"), spaces), 10});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        engine::writePdf(*f.generate(), pdf);
+        const QList<QList<Word>> pages = pdfWords(pdf);
+        QVERIFY(!pages.isEmpty());
+        // The boxes (left, right) of the detail row's texts, of the company and of the legend's
+        // description. A text that does not fit keeps the characters whose middle lies inside its
+        // box, and the devices cut off what still stands out: each word found in the PDF may
+        // stand out of its box by at most half a character.
+        const std::vector<std::pair<double, double>> detail{
+            {1.058, 6.617},     {8.467, 23.377},    {25.4, 50.61},      {52.478, 101.855},
+            {103.895, 139.787}, {141.555, 185.343}, {186.974, 197.028}, {198.879, 207.438},
+            {210.171, 218.638}, {221.989, 236.991}, {239.54, 258.766},  {260.351, 282.237}};
+        const std::pair<double, double> company{35.719, 35.719 + 105.304};
+        const std::pair<double, double> description{13.758, 13.758 + 126.207};
+        int checked = 0;
+        for (const QList<Word> &words : pages) {
+            double summaryTop = footerTop;
+            for (const Word &w : words) {
+                if (w.text == QStringLiteral("Geral"))
+                    summaryTop = w.top - 1;
+            }
+            for (const Word &w : words) {
+                const double middle = (w.left + w.right) / 2 - margin;
+                std::optional<std::pair<double, double>> box;
+                if (qAbs(w.top - (margin + 20.902)) < 1 && middle > company.first)
+                    box = company;
+                else if (w.top > margin + 47.361 && w.top < summaryTop)
+                    box = boxAround(detail, middle);
+                else if (w.top > summaryTop && w.top < footerTop && middle > description.first &&
+                         middle < description.second)
+                    box = description;
+                if (!box)
+                    continue;
+                const double halfCharacter = (w.right - w.left) / double(w.text.size()) / 2;
+                QVERIFY2(w.left >= margin + box->first - halfCharacter - 0.05 &&
+                             w.right <= margin + box->second + halfCharacter + 0.05,
+                         qPrintable(QStringLiteral("%1 from %2 to %3 mm, its box %4 to %5")
+                                        .arg(w.text)
+                                        .arg(w.left - margin)
+                                        .arg(w.right - margin)
+                                        .arg(box->first)
+                                        .arg(box->second)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 20);
     }
 
     void observationMemoKeepsItsLeastHeight_data()

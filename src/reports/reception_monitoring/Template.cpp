@@ -287,11 +287,18 @@ void buildSummary(Template &t, Band &summary, std::shared_ptr<RowSource> legenda
 {
     summary.height = mm(75.936);
     summary.grows = true;
-    horizontalRule(summary, {0, 0, pageWidth, 0.265});
-    label(summary, QStringLiteral("Total Geral"), {166.382, 1.058, 16.679, 3.895}, font(9, true),
-          Alignment::Right);
+    // The grand totals' line stays whole under the last sequence when it fits there; the rest of
+    // the band may go on on the next page.
+    auto *totals = place<Region>(summary, {0, 0, pageWidth, 5.555});
+    totals->keepTogether = true;
+    place<Line>(*totals, {0, 0, pageWidth, 0.265})->side = Line::Side::Top;
+    auto *totalCaption = place<Label>(*totals, {166.382, 1.058, 16.679, 3.895});
+    totalCaption->text = QStringLiteral("Total Geral");
+    totalCaption->font = font(9, true);
+    totalCaption->alignment = Alignment::Right;
+    totalCaption->autoSize = true;
     const auto total = [&](const char *field, double left, double width) {
-        auto *element = place<RunningSum>(summary, {left, 1.058, width, 3.969});
+        auto *element = place<RunningSum>(*totals, {left, 1.058, width, 3.969});
         element->field = QString::fromLatin1(field);
         element->font = font(9, true);
         element->alignment = Alignment::Right;
@@ -299,11 +306,9 @@ void buildSummary(Template &t, Band &summary, std::shared_ptr<RowSource> legenda
     total("QUANTIDADE_BOI", 187.061, 9.174);
     total("QUANTIDADE_VACA", 198.88, 8.56);
     total("QUANTIDADE_TOTAL", 210.348, 8.291);
-    horizontalRule(summary, {185.745, 5.287, 34.694, 0.265});
-    for (double left : {185.738, 197.29, 208.842, 220.224}) {
-        auto *rule = place<Line>(summary, {left, 0, 0.175, 5.555});
-        rule->side = Line::Side::Right;
-    }
+    place<Line>(*totals, {185.745, 5.287, 34.694, 0.265})->side = Line::Side::Top;
+    for (double left : {185.738, 197.29, 208.842, 220.224})
+        place<Line>(*totals, {left, 0, 0.175, 5.555})->side = Line::Side::Right;
 
     t.ppSubReport2 =
         place<SubReport>(summary, {0, 12.435, pageWidth, 5.027}, QStringLiteral("ppSubReport2"));

@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <limits>
 
@@ -61,6 +62,9 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     mmObservacao->setObjectName(QStringLiteral("mmObservacao"));
     mmObservacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmObservacao->setGeometry(111, 139, 391, 81);
+    // A stop in the tab order like the other controls: Tab moves on instead of typing a tab
+    // character into the printed observation.
+    mmObservacao->setTabChangesFocus(true);
 
     Label3 = addLabel(QStringLiteral("Label3"), QStringLiteral("Exibir GTA"), 234);
     rbGTAFaixa = addRadio(this, QStringLiteral("rbGTAFaixa"), QStringLiteral("Por Faixa"),
@@ -168,6 +172,10 @@ database::Connection &TF_RMonitoramentoDiarioRastreabilidadeV8::connection()
 void TF_RMonitoramentoDiarioRastreabilidadeV8::showEvent(QShowEvent *event)
 {
     TCF_Print_Form7::showEvent(event);
+    // The window system shows the window again when it is restored from the task bar: that is
+    // no new show of the form, and the date and line the user chose stay.
+    if (event->spontaneous())
+        return;
     // An error here must not unwind into the event loop; it is shown like any other.
     platform::runReportingErrors([this] { FormShow(this); });
 }
