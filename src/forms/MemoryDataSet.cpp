@@ -2,9 +2,11 @@
 
 #include "database/TypeMapping.h"
 
+#include <QLocale>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <vector>
 
 namespace forms {
@@ -12,6 +14,45 @@ namespace forms {
 FieldNotFoundError::FieldNotFoundError(const QString &fieldName)
     : platform::Error(QStringLiteral("Campo '%1' não encontrado").arg(fieldName))
 {}
+
+namespace {
+
+bool isIntegerType(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumberType(QMetaType type)
+{
+    return isIntegerType(type) || type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+}
+
+// Beyond this a double no longer holds every whole number.
+constexpr double ExactWholeLimit = 9007199254740992.0; // 2^53
+
+} // namespace
+
+QString numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
+    if (std::abs(value) < ExactWholeLimit && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
 
 MemoryDataSet::MemoryDataSet(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -30,6 +71,10 @@ void MemoryDataSet::fill(QSqlQuery &query)
         DataField field;
         field.name = column.name();
         field.type = mappings.back().type();
+        field.declaredType = column.metaType();
+        // Both drivers give the declared scale of a NUMERIC/NUMBER column as the precision.
+        if (column.metaType().id() == QMetaType::Double && column.length() >= 0)
+            field.scale = column.precision();
         field.required = column.requiredStatus() == QSqlField::Required;
         m_fields.append(field);
     }
@@ -50,6 +95,7 @@ void MemoryDataSet::addField(const QString &name, QMetaType type)
     DataField field;
     field.name = name;
     field.type = type;
+    field.declaredType = type;
     m_fields.append(field);
     for (QVariantList &row : m_rows)
         row.append(QVariant());
@@ -108,6 +154,35 @@ QVariant MemoryDataSet::value(int row, const QString &fieldName) const
     return m_rows.at(row).at(column);
 }
 
+bool MemoryDataSet::isNumberField(int column) const
+{
+    return isNumberType(m_fields.at(column).type);
+}
+
+QString MemoryDataSet::shownText(int row, int column) const
+{
+    const QVariant &held = m_rows.at(row).at(column);
+    if (held.isNull())
+        return QString();
+    if (isNumberField(column)) {
+        if (isIntegerType(held.metaType()))
+            return held.toString();
+        return numberText(held.toDouble());
+    }
+    return held.toString();
+}
+
+QVariant MemoryDataSet::shownValue(int row, int column) const
+{
+    const QVariant &held = m_rows.at(row).at(column);
+    if (held.isNull() || !isNumberField(column))
+        return held;
+    const DataField &field = m_fields.at(column);
+    if (isIntegerType(field.type) || field.scale == 0)
+        return QVariant(held.toLongLong());
+    return shownText(row, column);
+}
+
 void MemoryDataSet::setValue(int row, const QString &fieldName, const QVariant &value)
 {
     const int column = fieldIndex(fieldName);
@@ -132,6 +207,8 @@ QVariant MemoryDataSet::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
+    if (role == Qt::DisplayRole && isNumberField(index.column()))
+        return shownText(index.row(), index.column());
     return m_rows.at(index.row()).at(index.column());
 }
 

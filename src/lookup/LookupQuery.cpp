@@ -43,7 +43,7 @@ void openInto(forms::MemoryDataSet &data, const QStringList &lines,
 {
     data.clear();
     const QString text = lines.join(QLatin1Char('\n'));
-    checkSingleStatement(text);
+    checkSingleStatement(lookupDialect(), text);
     QSqlQuery query(lookupConnection().database());
     query.setForwardOnly(true);
     if (!query.prepare(text))
