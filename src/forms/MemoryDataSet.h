@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forms/MemoryDataSetColumn.h"
 #include "platform/Errors.h"
 
 #include <QAbstractTableModel>
@@ -8,7 +9,9 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
+class QSqlField;
 class QSqlQuery;
 
 namespace forms {
@@ -51,9 +54,13 @@ struct DataField
 };
 
 // An in-memory copy of a result set: the rows are copied out of the query, so the query may be
-// closed afterwards. Fields are found by name without regard to letter case, as a column named
-// "codigo" by one database is "CODIGO" to another. Values can be edited only in fields marked
-// editable. The display role gives numbers as shownText does; the edit role gives the value held.
+// closed afterwards. Each field keeps its values in one typed column (DataColumn); a value becomes
+// a QVariant only when it is read. Fields are found by name without regard to letter case, as a
+// column named "codigo" by one database is "CODIGO" to another. Values can be edited only in fields
+// marked editable. The display role gives numbers as shownText does; the edit role gives the value
+// held. The field of a result column as the driver reports it, holding values of the mapped type.
+DataField fieldOfColumn(const QSqlField &column, QMetaType mappedType);
+
 // A number as its column shows it: plain digits, no exponent, no trailing zeros, "." before the
 // decimals.
 QString numberText(double value);
@@ -70,6 +77,12 @@ public:
     // NOT NULL starts as required.
     void fill(QSqlQuery &query);
 
+    // Replaces fields and rows by columns read elsewhere (a faster path than a QSqlQuery); one
+    // column per field, each of the same length.
+    void assign(QList<DataField> fields, std::vector<DataColumn> columns);
+    // Bytes the values take, without the fields' names.
+    qsizetype heldBytes() const;
+
     // Building by hand, for data that does not come from a query.
     void addField(const QString &name, QMetaType type = QMetaType(QMetaType::QString));
     void appendRow(const QVariantList &values);
@@ -84,7 +97,7 @@ public:
     // Index of the first field of that name, in any letter case, or -1.
     int fieldIndex(const QString &name) const;
 
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const { return static_cast<int>(m_rowCount); }
     QVariant value(int row, const QString &fieldName) const;
     // The value as the grid shows it: numbers in plain digits, without an exponent and without
     // trailing zeros ("100000", "2000000", "1234.5"); dates and texts as they are; null as "".
@@ -107,7 +120,8 @@ private:
     bool isNumberField(int column) const;
 
     QList<DataField> m_fields;
-    QList<QVariantList> m_rows;
+    std::vector<DataColumn> m_columns;
+    qsizetype m_rowCount = 0;
 };
 
 } // namespace forms
