@@ -343,7 +343,9 @@ std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database)
     if (!database.driver() || database.driverName() != QLatin1String("QPSQL"))
         return nullptr;
     const QVariant handle = database.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver declares the handle by the struct's own name or by libpq's typedef.
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
     // A connection that is gone, or still busy with another statement's rows, is left to the Qt
