@@ -1,15 +1,19 @@
 // Figures of the single-choice lookup over 100,000 rows of five columns: the time until the grid
-// first paints, a search, a title click and the memory the in-memory copy holds, beside psql
-// fetching the same rows from the same server in the same run. Needs the throwaway PostgreSQL:
+// first paints (split into the query, the copy into the typed columns and the window), a title
+// click, a search and the memory the in-memory copy holds, each beside psql running the same
+// statement against the same server in the same run. Needs the throwaway PostgreSQL:
 //
 //   scripts/plant-db start --dir /tmp/plant --port 5499
 //   NAVRO_TEST_PLANT_DIR=/tmp/plant QT_QPA_PLATFORM=offscreen build/bench/lookup [rows]
+//       [--runs N]     N runs of five rounds each; the ratios are the runs' medians
+//       [--growth]     open to first paint at 10,000, 100,000 and 1,000,000 rows
 #include "PlantDatabase.h"
 #include "database/U_Global_Library.h"
 #include "forms/MemoryDataSet.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/LookupQuery.h"
 #include "lookup/LookupStatement.h"
+#include "lookup/ResultFetch.h"
 #include "platform/Errors.h"
 
 #include <QApplication>
@@ -47,8 +51,12 @@ struct Round
     double firstPaintMs = 0;
     double titleClickMs = 0;
     double searchMs = 0;
-    qint64 heldBytes = 0;
+    lookup::FetchSplit openSplit;
+    qint64 heldBytes = 0;  // heap the dialog holds while shown, beyond what it held before
+    qint64 arrayBytes = 0; // the data set's own typed arrays
     int rows = 0;
+    QString orderedStatement; // the statements the dialog ran, the value written in for psql
+    QString searchingStatement;
 };
 
 // Notes when the grid first paints, then lets the dialog go on.
@@ -78,6 +86,16 @@ private:
     bool m_seen = false;
 };
 
+QString forPsql(const QStringList &lines, const QString &value)
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    QString literal = value;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return text.replace(QStringLiteral(":Valor"), QLatin1Char('\'') + literal + QLatin1Char('\''));
+}
+
+const QString SearchedName = QStringLiteral("nome 9999");
+
 Round measureDialog(TF_PesquisaGlobal7 &dialog, const QString &sql)
 {
     Round round;
@@ -89,12 +107,14 @@ Round measureDialog(TF_PesquisaGlobal7 &dialog, const QString &sql)
         round.firstPaintMs = clock.nsecsElapsed() / 1e6;
         round.rows = dialog.cdsMain->recordCount();
         round.heldBytes = heapInUse() - heapBefore;
+        round.arrayBytes = dialog.cdsMain->heldBytes();
         clock.restart();
         dialog.DBGrid1TitleClick(2);
         QApplication::processEvents();
         round.titleClickMs = clock.nsecsElapsed() / 1e6;
+        round.orderedStatement = forPsql(dialog.statementLines(), QString());
         dialog.ComboBox1->setCurrentIndex(1);
-        dialog.Word_Search->setText(QStringLiteral("nome 9999"));
+        dialog.Word_Search->setText(SearchedName);
         clock.restart();
         try {
             dialog.B_LocalizaClick();
@@ -103,6 +123,8 @@ Round measureDialog(TF_PesquisaGlobal7 &dialog, const QString &sql)
         }
         QApplication::processEvents();
         round.searchMs = clock.nsecsElapsed() / 1e6;
+        round.searchingStatement =
+            forPsql(dialog.statementLines(), QLatin1Char('%') + SearchedName.toUpper() + '%');
         dialog.reject();
     });
     clock.start();
@@ -110,16 +132,15 @@ Round measureDialog(TF_PesquisaGlobal7 &dialog, const QString &sql)
     return round;
 }
 
-// The statement run and copied into memory, without any window.
-double fetchAndCopyMs(const QString &sql)
+// The statement run and copied into memory, without any window, with its split.
+lookup::FetchSplit fetchAndCopy(const QString &sql)
 {
     forms::MemoryDataSet data;
     const QStringList lines =
         lookup::framedStatement(lookup::lookupDialect(), QStringLiteral("lookup_single"), sql);
-    QElapsedTimer clock;
-    clock.start();
-    lookup::openInto(data, lines);
-    return clock.nsecsElapsed() / 1e6;
+    lookup::FetchSplit split;
+    lookup::openInto(data, lines, std::nullopt, &split);
+    return split;
 }
 
 // psql's own timing of the same statement, rows fetched and thrown away.
@@ -147,26 +168,88 @@ double psqlMs(PlantDatabase &plant, const QString &sql)
     return match.captured(1).toDouble();
 }
 
+double best(const QList<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+// The best of five rounds of every figure, beside psql running the same statements.
+struct Run
+{
+    Round last;
+    double firstPaint = 0, title = 0, search = 0, query = 0, copy = 0;
+    double psqlPlain = 0, psqlOrdered = 0, psqlSearching = 0;
+};
+
+Run measureRun(PlantDatabase &plant, TF_PesquisaGlobal7 &dialog, const QString &sql,
+               const QString &outer, int rounds)
+{
+    Run run;
+    QList<double> paint, title, search, query, copy, plain, ordered, searching;
+    for (int i = 0; i < rounds; ++i) {
+        run.last = measureDialog(dialog, sql);
+        paint << run.last.firstPaintMs;
+        title << run.last.titleClickMs;
+        search << run.last.searchMs;
+        const lookup::FetchSplit split = fetchAndCopy(sql);
+        query << split.queryNs / 1e6;
+        copy << split.copyNs / 1e6;
+        plain << psqlMs(plant, outer);
+        ordered << psqlMs(plant, run.last.orderedStatement);
+        searching << psqlMs(plant, run.last.searchingStatement);
+    }
+    run.firstPaint = best(paint);
+    run.title = best(title);
+    run.search = best(search);
+    run.query = best(query);
+    run.copy = best(copy);
+    run.psqlPlain = best(plain);
+    run.psqlOrdered = best(ordered);
+    run.psqlSearching = best(searching);
+    return run;
+}
+
+void makeRows(PlantDatabase &plant, int rows)
+{
+    plant.exec(QStringLiteral("DROP SCHEMA IF EXISTS lookup_bench CASCADE;"
+                              "CREATE SCHEMA lookup_bench;"
+                              "CREATE TABLE lookup_bench.linha AS SELECT i AS codigo, "
+                              "'NOME ' || i AS nome, 'CIDADE ' || (i % 997) AS cidade, "
+                              "round((i * 1.37)::numeric, 2) AS valor, "
+                              "date '2024-01-01' + (i % 365) AS data FROM generate_series(1, %1) i;"
+                              "GRANT USAGE ON SCHEMA lookup_bench TO navro_user;"
+                              "GRANT SELECT ON lookup_bench.linha TO navro_user;"
+                              "ANALYZE lookup_bench.linha;")
+                   .arg(rows));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int asked = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
-    const int rows = asked > 0 ? asked : 100000;
+    const QStringList arguments = app.arguments().mid(1);
+    int rows = 100000;
+    int runs = 1;
+    bool growth = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--runs") && i + 1 < arguments.size())
+            runs = qMax(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--growth"))
+            growth = true;
+        else if (arguments.at(i).toInt() > 0)
+            rows = arguments.at(i).toInt();
+    }
     QTextStream out(stdout);
     try {
         PlantDatabase plant;
-        plant.exec(
-            QStringLiteral("CREATE SCHEMA lookup_bench;"
-                           "CREATE TABLE lookup_bench.linha AS SELECT i AS codigo, "
-                           "'NOME ' || i AS nome, 'CIDADE ' || (i % 997) AS cidade, "
-                           "round((i * 1.37)::numeric, 2) AS valor, "
-                           "date '2024-01-01' + (i % 365) AS data FROM generate_series(1, %1) i;"
-                           "GRANT USAGE ON SCHEMA lookup_bench TO navro_user;"
-                           "GRANT SELECT ON lookup_bench.linha TO navro_user;"
-                           "ANALYZE lookup_bench.linha;")
-                .arg(rows));
         TGlobal_Library module;
         module.DBXConnection->setParameters(plant.parameters());
         module.DBXConnection->open();
@@ -176,45 +259,75 @@ int main(int argc, char **argv)
             QStringLiteral("SELECT codigo, nome, cidade, valor, data FROM lookup_bench.linha");
         const QString outer = QStringLiteral("SELECT * FROM (%1) AS pesquisa").arg(sql);
 
+        if (growth) {
+            // Open to first paint at each size (best of three rounds), beside psql.
+            out << QStringLiteral("Growth, open to first paint (best of 3 rounds):\n");
+            double firstPerRow = 0;
+            for (const int size : {10000, 100000, 1000000}) {
+                makeRows(plant, size);
+                measureDialog(dialog, sql);
+                const Run run = measureRun(plant, dialog, sql, outer, 3);
+                const double perRow = run.firstPaint * 1e6 / size;
+                if (firstPerRow == 0)
+                    firstPerRow = perRow;
+                out << QStringLiteral("  %1 rows: %2 ms (%3 ns per row, x%4 of the 10k rate), "
+                                      "psql %5 ms, %6 bytes per row\n")
+                           .arg(size, 8)
+                           .arg(run.firstPaint, 8, 'f', 1)
+                           .arg(perRow, 0, 'f', 0)
+                           .arg(perRow / firstPerRow, 0, 'f', 2)
+                           .arg(run.psqlPlain, 0, 'f', 1)
+                           .arg(double(run.last.heldBytes) / run.last.rows, 0, 'f', 0);
+                out.flush();
+            }
+            Global_Library = nullptr;
+            return 0;
+        }
+
+        makeRows(plant, rows);
         measureDialog(dialog, sql); // warm-up: fonts, driver, server caches
         psqlMs(plant, outer);
-        QList<Round> rounds;
-        QList<double> peer, copy;
-        for (int i = 0; i < 5; ++i) {
-            rounds << measureDialog(dialog, sql);
-            copy << fetchAndCopyMs(sql);
-            peer << psqlMs(plant, outer);
+        QList<Run> measured;
+        for (int i = 0; i < runs; ++i)
+            measured << measureRun(plant, dialog, sql, outer, 5);
+        QList<double> openRatio, titleRatio, searchRatio;
+        for (const Run &run : measured) {
+            openRatio << run.firstPaint / run.psqlPlain;
+            titleRatio << run.title / run.psqlOrdered;
+            searchRatio << run.search / run.psqlSearching;
         }
-        const auto best = [](QList<double> values) {
-            return *std::min_element(values.begin(), values.end());
-        };
-        QList<double> paint, title, search;
-        for (const Round &r : rounds) {
-            paint << r.firstPaintMs;
-            title << r.titleClickMs;
-            search << r.searchMs;
-        }
-        const double psqlBest = best(peer);
-        const double bytesPerRow = double(rounds.last().heldBytes) / rounds.last().rows;
-        out << QStringLiteral("Single-choice lookup, %1 rows of 5 columns (best of %2 rounds)\n")
-                   .arg(rounds.last().rows)
-                   .arg(rounds.size());
-        out << QStringLiteral("  Open to first paint of the grid: %1 ms\n")
-                   .arg(best(paint), 8, 'f', 1);
-        out << QStringLiteral("  fetch and copy alone, no window: %1 ms\n")
-                   .arg(best(copy), 8, 'f', 1);
-        out << QStringLiteral("  title click (100,000 rows):      %1 ms\n")
-                   .arg(best(title), 8, 'f', 1);
-        out << QStringLiteral("  search (Contendo, few rows):     %1 ms\n")
-                   .arg(best(search), 8, 'f', 1);
-        out << QStringLiteral("  memory held by the copy:         %1 MB, %2 bytes per row\n")
-                   .arg(rounds.last().heldBytes / 1048576.0, 0, 'f', 1)
-                   .arg(bytesPerRow, 0, 'f', 0);
-        out << QStringLiteral("psql fetching the same rows:       %1 ms\n")
-                   .arg(psqlBest, 8, 'f', 1);
-        out << QStringLiteral("first paint / psql = %1 (goal at most 2); bytes per row %2 (goal "
-                              "under 400)\n")
-                   .arg(best(paint) / psqlBest, 0, 'f', 2)
+        const Run &run = measured.last();
+        const double bytesPerRow = double(run.last.heldBytes) / run.last.rows;
+        out << QStringLiteral("Single-choice lookup, %1 rows of 5 columns (best of 5 rounds, "
+                              "%2 run(s); ratios are medians of the runs)\n")
+                   .arg(run.last.rows)
+                   .arg(runs);
+        out << QStringLiteral("  open to first paint of the grid:  %1 ms\n")
+                   .arg(run.firstPaint, 8, 'f', 1);
+        out << QStringLiteral("    query and rows received:        %1 ms\n")
+                   .arg(run.query, 8, 'f', 1);
+        out << QStringLiteral("    copy into the typed columns:    %1 ms\n")
+                   .arg(run.copy, 8, 'f', 1);
+        out << QStringLiteral("    model, window and first paint:  %1 ms\n")
+                   .arg(run.firstPaint - run.query - run.copy, 8, 'f', 1);
+        out << QStringLiteral("  title click (new order):          %1 ms, psql %2 ms\n")
+                   .arg(run.title, 8, 'f', 1)
+                   .arg(run.psqlOrdered, 0, 'f', 1);
+        out << QStringLiteral("  search (Contendo, few rows):      %1 ms, psql %2 ms\n")
+                   .arg(run.search, 8, 'f', 1)
+                   .arg(run.psqlSearching, 0, 'f', 1);
+        out << QStringLiteral("  memory held while shown:          %1 MB, %2 bytes per row "
+                              "(typed arrays alone %3)\n")
+                   .arg(run.last.heldBytes / 1048576.0, 0, 'f', 1)
+                   .arg(bytesPerRow, 0, 'f', 0)
+                   .arg(double(run.last.arrayBytes) / run.last.rows, 0, 'f', 0);
+        out << QStringLiteral("psql fetching the same rows:        %1 ms\n")
+                   .arg(run.psqlPlain, 8, 'f', 1);
+        out << QStringLiteral("ratios to psql (goal at most 1.5): open %1, title click %2, "
+                              "search %3; bytes per row %4 (goal at most 120)\n")
+                   .arg(median(openRatio), 0, 'f', 2)
+                   .arg(median(titleRatio), 0, 'f', 2)
+                   .arg(median(searchRatio), 0, 'f', 2)
                    .arg(bytesPerRow, 0, 'f', 0);
         Global_Library = nullptr;
     } catch (const std::exception &e) {

@@ -4,7 +4,8 @@
 // PostgreSQL) and the dialog (bit 1: single choice). Each step is a byte, a column name and a
 // typed text, the two ended by NUL bytes. The step byte's bit 0 makes it a click on the column's
 // title in the single-choice dialog (the typed text unused), else a search; bit 1 says the column
-// holds text, bits 2-3 choose the case (upper, lower, as typed) and bits 4-7 the match mode. After
+// holds text (otherwise the name's length chooses a number, a date, a date-time or another kind),
+// bits 2-3 choose the case (upper, lower, as typed) and bits 4-7 the match mode. After
 // every step the statement must be the frame, its WHERE marker, the last search's condition, its
 // ORDER BY marker and the last ordering, each once and in that order. The typed text never shapes
 // the statement: it is only bound, and bound as typed, trimmed, with its case choice and its
@@ -14,6 +15,7 @@
 #include "FuzzSupport.h"
 
 #include "lookup/LookupStatement.h"
+#include "platform/Errors.h"
 
 #include <optional>
 
@@ -125,17 +127,41 @@ bool isLike(const QString &mode)
 QString expectedSkeleton(Dialect dialect, const lookup::SearchColumn &column, CaseChoice choice,
                          const QString &mode)
 {
+    using lookup::ValueKind;
     const bool like = isLike(mode);
-    const bool cast = dialect == Dialect::PostgreSQL && !column.holdsText &&
-                      (choice != CaseChoice::Exact || like);
-    const QString compared = cast ? QStringLiteral("CAST(<id> AS text)") : QStringLiteral("<id>");
+    const bool asText = choice != CaseChoice::Exact || like;
+    const bool pg = dialect == Dialect::PostgreSQL;
+    QString compared = QStringLiteral("<id>");
+    QString value = QStringLiteral(":Valor");
+    if (pg && asText) {
+        switch (column.kind) {
+        case ValueKind::Text:
+            break;
+        case ValueKind::Number:
+            compared = QStringLiteral("CAST(trim_scale(CAST(<id> AS numeric)) AS text)");
+            break;
+        case ValueKind::Date:
+            compared = QStringLiteral("to_char(<id>, 'DD/MM/YYYY')");
+            break;
+        case ValueKind::DateTime:
+            compared = QStringLiteral("to_char(<id>, 'DD/MM/YYYY HH24:MI:SS')");
+            break;
+        case ValueKind::Other:
+            compared = QStringLiteral("CAST(<id> AS text)");
+            break;
+        }
+    } else if (pg && column.kind == ValueKind::Date) {
+        value = QStringLiteral("to_date(:Valor, 'DD/MM/YYYY')");
+    } else if (pg && column.kind == ValueKind::DateTime) {
+        value = QStringLiteral("CAST(to_timestamp(:Valor, 'DD/MM/YYYY HH24:MI:SS') AS timestamp)");
+    }
     QString expression = compared;
     if (choice == CaseChoice::Upper)
         expression = QStringLiteral("Upper(%1)").arg(compared);
     else if (choice == CaseChoice::Lower)
         expression = QStringLiteral("Lower(%1)").arg(compared);
     return QStringLiteral("WHERE ") + expression + QLatin1Char(' ') +
-           (like ? QStringLiteral("LIKE") : mode) + QStringLiteral(" :Valor");
+           (like ? QStringLiteral("LIKE") : mode) + QLatin1Char(' ') + value;
 }
 
 QVariant expectedValue(CaseChoice choice, const QString &mode, const QString &typed)
@@ -236,7 +262,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!single || !(kind & 1)) {
             lookup::SearchColumn column;
             column.name = name;
-            column.holdsText = kind & 2;
+            // A text column, or, by the name's length, a number, a date, a date-time or another.
+            static const lookup::ValueKind others[] = {
+                lookup::ValueKind::Number, lookup::ValueKind::Date, lookup::ValueKind::DateTime,
+                lookup::ValueKind::Other};
+            column.kind = (kind & 2) ? lookup::ValueKind::Text : others[name.size() % 4];
             const auto choice = static_cast<CaseChoice>(((kind >> 2) & 3) % 3);
             const QString mode = modes.at((kind >> 4) % modes.size());
             condition = checkedCondition(dialect, column, choice, mode, typed);
@@ -261,6 +291,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                           .arg(shownLines(lines), shownLines(expected)));
         FUZZ_CHECK(closes(lines.join(QLatin1Char('\n'))),
                    QStringLiteral("a quote or comment stays open:\n  ") + shownLines(lines));
+        // Whatever the names and the typed text, the dialect's own reading sees one statement.
+        try {
+            lookup::checkSingleStatement(dialect, lines.join(QLatin1Char('\n')));
+        } catch (const platform::Error &error) {
+            FUZZ_CHECK(false, error.text() + QStringLiteral(":\n  ") + shownLines(lines));
+        }
     }
     return 0;
 }

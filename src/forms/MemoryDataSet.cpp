@@ -2,9 +2,11 @@
 
 #include "database/TypeMapping.h"
 
+#include <QLocale>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <vector>
 
 namespace forms {
@@ -13,13 +15,53 @@ FieldNotFoundError::FieldNotFoundError(const QString &fieldName)
     : platform::Error(QStringLiteral("Campo '%1' não encontrado").arg(fieldName))
 {}
 
+namespace {
+
+bool isIntegerType(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumberType(QMetaType type)
+{
+    return isIntegerType(type) || type.id() == QMetaType::Double || type.id() == QMetaType::Float;
+}
+
+// Beyond this a double no longer holds every whole number.
+constexpr double ExactWholeLimit = 9007199254740992.0; // 2^53
+
+} // namespace
+
+QString numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
+    if (std::abs(value) < ExactWholeLimit && value == std::trunc(value))
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
 MemoryDataSet::MemoryDataSet(QObject *parent) : QAbstractTableModel(parent) {}
 
 void MemoryDataSet::fill(QSqlQuery &query)
 {
     beginResetModel();
     m_fields.clear();
-    m_rows.clear();
+    m_columns.clear();
+    m_rowCount = 0;
     const QSqlRecord record = query.record();
     // The connection's type mapping applies to the copy as to every other result of the library.
     std::vector<database::ColumnMapping> mappings;
@@ -27,21 +69,49 @@ void MemoryDataSet::fill(QSqlQuery &query)
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         mappings.emplace_back(column);
-        DataField field;
-        field.name = column.name();
-        field.type = mappings.back().type();
-        field.required = column.requiredStatus() == QSqlField::Required;
-        m_fields.append(field);
+        m_fields.append(fieldOfColumn(column, mappings.back().type()));
+        m_columns.emplace_back(mappings.back().type());
     }
     // A query already standing on a row keeps that row: the copy starts where the caller is.
     for (bool onRow = query.isValid() || query.next(); onRow; onRow = query.next()) {
-        QVariantList row;
-        row.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
-            row.append(mappings[size_t(i)].map(query.value(i)));
-        m_rows.append(row);
+            m_columns[size_t(i)].append(mappings[size_t(i)].map(query.value(i)));
+        ++m_rowCount;
     }
+    for (DataColumn &column : m_columns)
+        column.squeeze();
     endResetModel();
+}
+
+DataField fieldOfColumn(const QSqlField &column, QMetaType mappedType)
+{
+    DataField field;
+    field.name = column.name();
+    field.type = mappedType;
+    field.declaredType = column.metaType();
+    // Both drivers give the declared scale of a NUMERIC/NUMBER column as the precision.
+    if (column.metaType().id() == QMetaType::Double && column.length() >= 0)
+        field.scale = column.precision();
+    field.required = column.requiredStatus() == QSqlField::Required;
+    return field;
+}
+
+void MemoryDataSet::assign(QList<DataField> fields, std::vector<DataColumn> columns)
+{
+    Q_ASSERT(fields.size() == qsizetype(columns.size()));
+    beginResetModel();
+    m_fields = std::move(fields);
+    m_columns = std::move(columns);
+    m_rowCount = m_columns.empty() ? 0 : m_columns.front().size();
+    endResetModel();
+}
+
+qsizetype MemoryDataSet::heldBytes() const
+{
+    qsizetype bytes = 0;
+    for (const DataColumn &column : m_columns)
+        bytes += column.heldBytes();
+    return bytes;
 }
 
 void MemoryDataSet::addField(const QString &name, QMetaType type)
@@ -50,9 +120,13 @@ void MemoryDataSet::addField(const QString &name, QMetaType type)
     DataField field;
     field.name = name;
     field.type = type;
+    field.declaredType = type;
     m_fields.append(field);
-    for (QVariantList &row : m_rows)
-        row.append(QVariant());
+    DataColumn column(type);
+    column.reserve(m_rowCount);
+    for (qsizetype row = 0; row < m_rowCount; ++row)
+        column.appendNull();
+    m_columns.push_back(std::move(column));
     endResetModel();
 }
 
@@ -60,10 +134,9 @@ void MemoryDataSet::appendRow(const QVariantList &values)
 {
     const int row = recordCount();
     beginInsertRows({}, row, row);
-    QVariantList padded = values.mid(0, fieldCount());
-    while (padded.size() < fieldCount())
-        padded.append(QVariant());
-    m_rows.append(padded);
+    for (int i = 0; i < fieldCount(); ++i)
+        m_columns[size_t(i)].append(i < values.size() ? values.at(i) : QVariant());
+    ++m_rowCount;
     endInsertRows();
 }
 
@@ -71,7 +144,8 @@ void MemoryDataSet::clear()
 {
     beginResetModel();
     m_fields.clear();
-    m_rows.clear();
+    m_columns.clear();
+    m_rowCount = 0;
     endResetModel();
 }
 
@@ -105,7 +179,39 @@ QVariant MemoryDataSet::value(int row, const QString &fieldName) const
     const int column = fieldIndex(fieldName);
     if (column < 0)
         throw FieldNotFoundError(fieldName);
-    return m_rows.at(row).at(column);
+    return m_columns.at(size_t(column)).value(row);
+}
+
+bool MemoryDataSet::isNumberField(int column) const
+{
+    return isNumberType(m_fields.at(column).type);
+}
+
+QString MemoryDataSet::shownText(int row, int column) const
+{
+    const DataColumn &values = m_columns.at(size_t(column));
+    if (values.isNull(row))
+        return QString();
+    // Numbers are shown straight from their array, without a QVariant.
+    if (values.storage() == ColumnStorage::Integer)
+        return QString::number(values.integerAt(row));
+    if (values.storage() == ColumnStorage::Real)
+        return numberText(values.realAt(row));
+    const QVariant held = values.value(row);
+    if (isNumberField(column))
+        return isIntegerType(held.metaType()) ? held.toString() : numberText(held.toDouble());
+    return held.toString();
+}
+
+QVariant MemoryDataSet::shownValue(int row, int column) const
+{
+    const QVariant held = m_columns.at(size_t(column)).value(row);
+    if (held.isNull() || !isNumberField(column))
+        return held;
+    const DataField &field = m_fields.at(column);
+    if (isIntegerType(field.type) || field.scale == 0)
+        return QVariant(held.toLongLong());
+    return shownText(row, column);
 }
 
 void MemoryDataSet::setValue(int row, const QString &fieldName, const QVariant &value)
@@ -113,7 +219,7 @@ void MemoryDataSet::setValue(int row, const QString &fieldName, const QVariant &
     const int column = fieldIndex(fieldName);
     if (column < 0)
         throw FieldNotFoundError(fieldName);
-    m_rows[row][column] = value;
+    m_columns[size_t(column)].setValue(row, value);
     const QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
 }
@@ -132,14 +238,16 @@ QVariant MemoryDataSet::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return m_rows.at(index.row()).at(index.column());
+    if (role == Qt::DisplayRole && isNumberField(index.column()))
+        return shownText(index.row(), index.column());
+    return m_columns.at(size_t(index.column())).value(index.row());
 }
 
 bool MemoryDataSet::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || !m_fields.at(index.column()).editable)
         return false;
-    m_rows[index.row()][index.column()] = value;
+    m_columns[size_t(index.column())].setValue(index.row(), value);
     emit dataChanged(index, index);
     return true;
 }

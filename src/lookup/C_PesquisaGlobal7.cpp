@@ -101,6 +101,7 @@ void TF_PesquisaGlobal7::buildGrid()
     titles->setHighlightSections(false);
 
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    lookup::onEmptyAreaDoubleClick(DBGrid1, [this] { DBGrid1DblClick(); });
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         platform::runReportingErrors([this, column] { DBGrid1TitleClick(column); });
     });
@@ -144,7 +145,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
         int rowIdEntry = -1;
         for (int i = 0; i < cdsMain->fieldCount(); ++i) {
             const forms::DataField &field = cdsMain->field(i);
-            lookup::addSearchColumn(ComboBox1, field.name, field.type.id() == QMetaType::QString);
+            lookup::addSearchColumn(ComboBox1, field.name, lookup::valueKindOf(field.declaredType));
             if (isRowIdColumn(field.name))
                 rowIdEntry = i;
         }
@@ -171,7 +172,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     if (column < 0 || column >= cdsMain->fieldCount())
         throw platform::Error(
             QStringLiteral("A coluna %1 não existe no comando da pesquisa.").arg(ResultField));
-    return cdsMain->data(cdsMain->index(row, column));
+    return cdsMain->shownValue(row, column);
 }
 
 QString TF_PesquisaGlobal7::orderColumn(const QString &statement, const QString &orderField) const

@@ -194,6 +194,9 @@ void TF_PesquisaGlobal7Report::buildGrid()
     cxGrid1DBTableView1->setColumnHidden(ActiveFlagColumn, true);
     connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
             [this] { cxGrid1DBTableView1DblClick(); });
+    lookup::onEmptyAreaDoubleClick(cxGrid1DBTableView1, [this] { cxGrid1DBTableView1DblClick(); });
+    // The first column of data (cxGrid1DBTableView1Column2) is never narrower than 50.
+    lookup::keepMinimumWidth(cxGrid1DBTableView1, FirstDataColumn, FirstDataColumnMinimumWidth);
 }
 
 void TF_PesquisaGlobal7Report::buildTickButtons()
@@ -277,7 +280,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     int selectionEntry = -1;
     for (int i = 0; i < cdsMain->fieldCount(); ++i) {
         const forms::DataField &field = cdsMain->field(i);
-        lookup::addSearchColumn(ComboBox1, field.name, field.type.id() == QMetaType::QString);
+        lookup::addSearchColumn(ComboBox1, field.name, lookup::valueKindOf(field.declaredType));
         const QString upper = field.name.toUpper();
         if (upper == p.nomeCampoAtivo)
             activeEntry = i;
@@ -304,6 +307,9 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     if (ComboBox1->count() > 3) {
         titles->setSectionResizeMode(QHeaderView::Interactive);
         cxGrid1DBTableView1->resizeColumnsToContents();
+        // Fitting sizes every section at once, without a resize signal for each.
+        if (cxGrid1DBTableView1->columnWidth(FirstDataColumn) < FirstDataColumnMinimumWidth)
+            cxGrid1DBTableView1->setColumnWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
     } else {
         titles->setSectionResizeMode(QHeaderView::Stretch);
     }
@@ -331,8 +337,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     };
     const auto textOf = [this, &requireField](int row, int field) {
         requireField(field);
-        const QVariant value = cdsMain->data(cdsMain->index(row, field));
-        return value.isNull() ? QString() : value.toString();
+        return cdsMain->shownText(row, field);
     };
     if (multi) {
         const int field = ResultField + 1;

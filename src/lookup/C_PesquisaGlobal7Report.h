@@ -40,6 +40,8 @@ public:
     // The view's eleven columns: the check column, nine columns of data, the active flag.
     static constexpr int ViewColumns = 11;
     static constexpr int ActiveFlagColumn = 10;
+    static constexpr int FirstDataColumn = 1;
+    static constexpr int FirstDataColumnMinimumWidth = 50;
 
     explicit TF_PesquisaGlobal7Report(QWidget *parent = nullptr);
     ~TF_PesquisaGlobal7Report() override;

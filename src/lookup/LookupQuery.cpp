@@ -3,6 +3,7 @@
 #include "database/U_Global_Library.h"
 #include "forms/MemoryDataSet.h"
 #include "lookup/LookupStatement.h"
+#include "lookup/ResultFetch.h"
 #include "platform/Errors.h"
 
 #include <QCursor>
@@ -21,7 +22,7 @@ namespace {
     QString reason = error.databaseText().trimmed();
     if (reason.isEmpty())
         reason = error.text();
-    throw platform::DatabaseError(QStringLiteral("Erro ao executar a pesquisa: %1").arg(reason));
+    failLookup(reason);
 }
 
 } // namespace
@@ -39,21 +40,13 @@ database::Dialect lookupDialect()
 }
 
 void openInto(forms::MemoryDataSet &data, const QStringList &lines,
-              const std::optional<QVariant> &value)
+              const std::optional<QVariant> &value, FetchSplit *split)
 {
     data.clear();
-    const QString text = lines.join(QLatin1Char('\n'));
-    checkSingleStatement(text);
-    QSqlQuery query(lookupConnection().database());
-    query.setForwardOnly(true);
-    if (!query.prepare(text))
-        fail(query);
-    if (value)
-        query.bindValue(QLatin1Char(':') + ValueParameter, *value);
-    if (!query.exec())
-        fail(query);
-    data.fill(query);
-    query.finish();
+    checkSingleStatement(lookupDialect(), lines.join(QLatin1Char('\n')));
+    FetchSplit ignored;
+    resultFetchFor(lookupConnection().database())
+        ->fetchInto(data, lines, value, split ? *split : ignored);
 }
 
 QStringList statementColumnNames(const QString &statement)

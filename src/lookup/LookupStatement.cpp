@@ -1,6 +1,7 @@
 #include "lookup/LookupStatement.h"
 
 #include "database/StatementCatalogue.h"
+#include "lookup/StatementScanner.h"
 #include "platform/Errors.h"
 
 namespace lookup {
@@ -29,17 +30,79 @@ bool isLikeMode(const QString &operador)
            operador == QLatin1String("Finalizado");
 }
 
-// Oracle turns a number or a date into text by itself inside Upper, Lower and LIKE; PostgreSQL
-// needs to be told, or the search fails for want of a function or an operator.
+// The formats in which the plant's Oracle session shows a date and a date-time; a search on
+// PostgreSQL compares through the same texts, so that a typed value finds the same rows on both.
+const QString DateFormat = QStringLiteral("'DD/MM/YYYY'");
+const QString DateTimeFormat = QStringLiteral("'DD/MM/YYYY HH24:MI:SS'");
+
+// Oracle turns a number or a date into text by itself inside Upper, Lower and LIKE, through its
+// session's display formats. PostgreSQL needs to be told, or the search fails for want of a
+// function or an operator; it is told with explicit formats (the driver relies on the ISO date
+// style it sets for the session, so the session's style stays as it is), and numbers lose their
+// trailing zeros as Oracle shows them (a NUMBER(10,2) 5 is "5", not "5.00").
 QString comparedColumn(database::Dialect dialect, const SearchColumn &column, bool asText)
 {
     const QString quoted = quotedIdentifier(column.name);
-    if (asText && !column.holdsText && dialect == database::Dialect::PostgreSQL)
-        return QStringLiteral("CAST(%1 AS text)").arg(quoted);
-    return quoted;
+    if (!asText || dialect != database::Dialect::PostgreSQL)
+        return quoted;
+    switch (column.kind) {
+    case ValueKind::Text:
+        return quoted;
+    case ValueKind::Number:
+        return QStringLiteral("CAST(trim_scale(CAST(%1 AS numeric)) AS text)").arg(quoted);
+    case ValueKind::Date:
+        return QStringLiteral("to_char(%1, %2)").arg(quoted, DateFormat);
+    case ValueKind::DateTime:
+        return QStringLiteral("to_char(%1, %2)").arg(quoted, DateTimeFormat);
+    case ValueKind::Other:
+        break;
+    }
+    return QStringLiteral("CAST(%1 AS text)").arg(quoted);
+}
+
+// A date or date-time column compared by an operator takes the typed text as Oracle would: read
+// through the session's format. PostgreSQL reads it through the same format, given explicitly.
+QString comparedValue(database::Dialect dialect, const SearchColumn &column,
+                      const QString &parameter)
+{
+    if (dialect != database::Dialect::PostgreSQL)
+        return parameter;
+    if (column.kind == ValueKind::Date)
+        return QStringLiteral("to_date(%1, %2)").arg(parameter, DateFormat);
+    if (column.kind == ValueKind::DateTime)
+        return QStringLiteral("CAST(to_timestamp(%1, %2) AS timestamp)")
+            .arg(parameter, DateTimeFormat);
+    return parameter;
 }
 
 } // namespace
+
+ValueKind valueKindOf(QMetaType driverType)
+{
+    switch (driverType.id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return ValueKind::Text;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return ValueKind::Number;
+    case QMetaType::QDate:
+        return ValueKind::Date;
+    case QMetaType::QDateTime:
+        return ValueKind::DateTime;
+    default:
+        return ValueKind::Other;
+    }
+}
 
 QStringList matchModes()
 {
@@ -82,7 +145,11 @@ SearchCondition searchCondition(database::Dialect dialect, const SearchColumn &c
         expression = comparedColumn(dialect, column, like);
         break;
     }
-    const Comparison comparison = predicado(operador, value);
+    Comparison comparison = predicado(operador, value);
+    if (caseChoice == CaseChoice::Exact && !like) {
+        const QString parameter = QLatin1Char(':') + ValueParameter;
+        comparison.text.replace(parameter, comparedValue(dialect, column, parameter));
+    }
     return {QStringLiteral("WHERE ") + expression + QLatin1Char(' ') + comparison.text,
             comparison.value};
 }
@@ -136,27 +203,35 @@ QString firstWord(const QString &statement)
 
 } // namespace
 
-void checkLookupStatement(const QString &statement)
+void checkLookupStatement(database::Dialect dialect, const QString &statement)
 {
     const QString first = firstWord(statement);
     if (first != QLatin1String("SELECT") && first != QLatin1String("WITH"))
         throw platform::Error(QStringLiteral(
             "O comando da pesquisa deve ser uma consulta (SELECT ou WITH ... SELECT)."));
-    checkSingleStatement(statement);
+    checkSingleStatement(dialect, statement);
 }
 
-void checkSingleStatement(const QString &text)
+void checkSingleStatement(database::Dialect dialect, const QString &text)
 {
-    if (text.contains(QLatin1Char(';')))
-        throw platform::Error(QStringLiteral(
-            "O comando da pesquisa deve ser um único comando, sem \";\" (nem em textos ou "
-            "comentários)."));
+    const QString refused = QStringLiteral("O comando da pesquisa deve ser um único comando");
+    const StatementEnds ends = scanStatement(dialect, text);
+    if (!ends.closed)
+        throw platform::Error(
+            refused + QStringLiteral(": um texto, nome entre aspas ou comentário não se fecha."));
+    bool separated = ends.separator >= 0;
+    if (dialect == database::Dialect::PostgreSQL)
+        separated =
+            separated || scanStatement(dialect, text, PlainTextBackslash::Escapes).separator >= 0;
+    if (separated)
+        throw platform::Error(refused +
+                              QStringLiteral(", sem \";\" fora de textos e comentários."));
 }
 
 QStringList framedStatement(database::Dialect dialect, const QString &frameName,
                             const QString &statement)
 {
-    checkLookupStatement(statement);
+    checkLookupStatement(dialect, statement);
     QStringList lines = database::statementText(dialect, frameName).split(QLatin1Char('\n'));
     const qsizetype at = lines.indexOf(QStringLiteral("${statement}"));
     if (at < 0)

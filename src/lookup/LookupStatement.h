@@ -2,6 +2,7 @@
 
 #include "database/Dialect.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,11 +42,24 @@ enum class CaseChoice
     Exact
 };
 
+// What a column holds, as far as a search compares it as text.
+enum class ValueKind
+{
+    Text,
+    Number,
+    Date,     // a day without a time of day
+    DateTime, // a day and a time of day
+    Other
+};
+
+// The kind of the values the driver reports for a column of that type.
+ValueKind valueKindOf(QMetaType driverType);
+
 // A column the user can search, named as the database driver reports it.
 struct SearchColumn
 {
     QString name;
-    bool holdsText = true;
+    ValueKind kind = ValueKind::Text;
 };
 
 struct SearchCondition
@@ -65,15 +79,16 @@ bool isPlainIdentifier(const QString &name);
 
 // Refuses a statement that is not a query (its first word, after comments and opening
 // parentheses, is not SELECT or WITH) or that is not a single statement (checkSingleStatement).
-void checkLookupStatement(const QString &statement);
+void checkLookupStatement(database::Dialect dialect, const QString &statement);
 
-// Refuses a text holding a ";" anywhere, also inside quoted text or a comment. The PostgreSQL
-// driver prepares with an SQL PREPARE sent as a plain script, so a second statement after a ";"
-// would run, prepared or not; and telling a ";" inside quotes from one outside depends on the
-// server's quoting rules (dollar quotes, backslash escapes, nested comments), which a check here
-// cannot follow safely. The statement separator is refused outright instead: a text without it is
-// always one statement.
-void checkSingleStatement(const QString &text);
+// Refuses a text that the dialect's server would read as more than one statement: a ";" outside
+// quoted text, quoted names and comments, or a quote or comment that does not close. The
+// PostgreSQL driver prepares with an SQL PREPARE sent as a plain script, so a second statement
+// after a ";" would run, prepared or not. A ";" inside a text, a quoted name or a comment is part
+// of the one statement. On PostgreSQL the text is read twice, with a backslash in a plain '...'
+// text taken as itself and as an escape (the server's standard_conforming_strings decides), and a
+// ";" that either reading leaves outside is refused.
+void checkSingleStatement(database::Dialect dialect, const QString &text);
 
 // The catalogue's frame statement for the dialect, split into lines, with the caller's statement
 // as one line in the place of its "${statement}" marker. The statement must pass

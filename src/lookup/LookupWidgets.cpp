@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -174,6 +177,56 @@ LookupMenus lookupMenus(QWidget *dialog, const MenuActions &actions)
     return menus;
 }
 
+namespace {
+
+// Watches a grid's viewport for double clicks that hit no cell.
+class EmptyAreaDoubleClick : public QObject
+{
+public:
+    EmptyAreaDoubleClick(QTableView *grid, std::function<void()> action)
+        : QObject(grid->viewport()), m_grid(grid), m_action(std::move(action))
+    {
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            const auto *click = static_cast<QMouseEvent *>(event);
+            if (click->button() == Qt::LeftButton &&
+                !m_grid->indexAt(click->position().toPoint()).isValid()) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView *m_grid;
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void onEmptyAreaDoubleClick(QTableView *grid, std::function<void()> action)
+{
+    new EmptyAreaDoubleClick(grid, std::move(action));
+}
+
+void keepMinimumWidth(QTableView *grid, int column, int width)
+{
+    QHeaderView *titles = grid->horizontalHeader();
+    QObject::connect(titles, &QHeaderView::sectionResized, grid,
+                     [titles, column, width](int section, int, int newSize) {
+                         if (section == column && newSize < width &&
+                             !titles->isSectionHidden(column) &&
+                             titles->sectionResizeMode(column) != QHeaderView::Stretch)
+                             titles->resizeSection(column, width);
+                     });
+}
+
 bool isEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -191,13 +244,13 @@ SearchColumn selectedSearchColumn(const QComboBox *columns)
 {
     const int at = columns->currentIndex();
     if (at < 0)
-        return {QString(), true};
-    return {columns->itemText(at), columns->itemData(at).toBool()};
+        return {QString(), ValueKind::Text};
+    return {columns->itemText(at), static_cast<ValueKind>(columns->itemData(at).toInt())};
 }
 
-void addSearchColumn(QComboBox *columns, const QString &name, bool holdsText)
+void addSearchColumn(QComboBox *columns, const QString &name, ValueKind kind)
 {
-    columns->addItem(name, holdsText);
+    columns->addItem(name, static_cast<int>(kind));
 }
 
 } // namespace lookup

@@ -15,6 +15,7 @@ class QFrame;
 class QMenu;
 class QAction;
 class QRadioButton;
+class QTableView;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -138,6 +139,15 @@ template <class Dialog> void installLookupMenus(Dialog *dialog)
     dialog->Localizar1 = menus.locate;
 }
 
+// Runs action on a double click in the grid's empty area (below the last row or right of the last
+// column), where the view reports none; together with its doubleClicked signal every double click
+// in the grid then acts alike. The filter lives as long as the grid's viewport.
+void onEmptyAreaDoubleClick(QTableView *grid, std::function<void()> action);
+
+// Keeps a shown column of the grid at least width pixels wide, whether it is fitted to its content
+// or dragged narrower by the user (a stretched column shares the grid's width and is left alone).
+void keepMinimumWidth(QTableView *grid, int column, int width);
+
 // Return and the keypad's Enter, the keys that search from the search box.
 bool isEnterKey(int key);
 
@@ -169,7 +179,7 @@ template <class Dialog> SearchCondition searchRowCondition(const Dialog &dialog)
 
 // The search column chosen in the list, with what the statement said of its type.
 SearchColumn selectedSearchColumn(const QComboBox *columns);
-// Fills the list with the data set's columns; each entry remembers whether the column holds text.
-void addSearchColumn(QComboBox *columns, const QString &name, bool holdsText);
+// Fills the list with the data set's columns; each entry remembers what its column holds.
+void addSearchColumn(QComboBox *columns, const QString &name, ValueKind kind);
 
 } // namespace lookup

@@ -63,6 +63,8 @@ private slots:
     void setFlagField();
     void setFlagKey_data();
     void setFlagKey();
+    void shownText_data();
+    void shownText();
 };
 
 void MemoryDataSetTest::fillCopiesEveryRow()
@@ -223,6 +225,34 @@ void MemoryDataSetTest::setFlagKey()
     TCF_Global_Form7::SetFlagKey(*dataSet, keys);
     QCOMPARE(flagsOf(*dataSet), expectedFlags);
     QCOMPARE(requiredOf(*dataSet), (QList<bool>{true, true, true, true}));
+}
+
+void MemoryDataSetTest::shownText_data()
+{
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("six-digit code") << QVariant(100000.0) << "100000";
+    QTest::newRow("seven-digit code") << QVariant(2000000.0) << "2000000";
+    QTest::newRow("decimal") << QVariant(1234567.8) << "1234567.8";
+    QTest::newRow("decimal below one") << QVariant(0.2) << "0.2";
+    QTest::newRow("small decimal, no exponent") << QVariant(0.00001) << "0.00001";
+    QTest::newRow("large whole number, no exponent") << QVariant(1e20) << "100000000000000000000";
+    QTest::newRow("negative whole number") << QVariant(-3.0) << "-3";
+    QTest::newRow("negative zero") << QVariant(-0.0) << "0";
+    QTest::newRow("null") << QVariant(QMetaType::fromType<double>()) << "";
+}
+
+// Numbers as the grid shows them and the lookup dialogs give them back: plain digits.
+void MemoryDataSetTest::shownText()
+{
+    QFETCH(QVariant, held);
+    QFETCH(QString, shown);
+    forms::MemoryDataSet dataSet;
+    dataSet.addField(QStringLiteral("VALOR"), QMetaType::fromType<double>());
+    dataSet.appendRow({held});
+    QCOMPARE(dataSet.shownText(0, 0), shown);
+    QCOMPARE(dataSet.data(dataSet.index(0, 0)).toString(), shown);
+    QCOMPARE(dataSet.data(dataSet.index(0, 0), Qt::EditRole), held);
 }
 
 QTEST_MAIN(MemoryDataSetTest)

@@ -390,11 +390,12 @@ private slots:
         QTest::newRow("data-modifying WITH")
             << "WITH d AS (DELETE FROM bad_input.vitima RETURNING codigo) SELECT * FROM d"
             << "Erro ao executar a pesquisa";
-        // Quoting rules differ between servers and settings; a ";" is refused wherever it stands.
+        // A ";" inside a text or a comment is part of the one statement; one that the server's
+        // quoting rules (dollar quotes, backslash escapes, nested comments) leave outside is not.
         QTest::newRow("semicolon in a text")
-            << "SELECT ';' AS s, codigo FROM bad_input.vitima" << several;
+            << "SELECT ';' AS s, codigo FROM bad_input.vitima" << QString();
         QTest::newRow("semicolon in a comment")
-            << "SELECT codigo -- a; b\nFROM bad_input.vitima" << several;
+            << "SELECT codigo -- a; b\nFROM bad_input.vitima" << QString();
         QTest::newRow("dollar quote hiding a quote")
             << "SELECT $$'$$ AS a) x; DELETE FROM bad_input.vitima; --'" << several;
         QTest::newRow("backslash escape hiding a quote")

@@ -15,8 +15,14 @@ LookupFixture::LookupFixture() : m_plant(std::make_unique<PlantDatabase>())
         "(3, 'CARLA SOUZA', 0), (4, 'abc minusculo', 1), (5, NULL, 1), "
         "(6, 'x'' OR ''1''=''1', 1), (7, '100% puro', 1), (8, 'A_B', 1), (9, 'AXB', 1), "
         "(10, 'DANI SOUZA', 0);"
+        "CREATE TABLE lookup_test.medida (codigo numeric(10) PRIMARY KEY, valor numeric(10, 2), "
+        "dia date, momento timestamp);"
+        "INSERT INTO lookup_test.medida VALUES "
+        "(100000, 5.00, '2024-12-08', '2024-12-08 14:30:05'), "
+        "(2000000, 1234567.80, '2025-01-31', '2025-01-31 00:00:00'), "
+        "(123456, 0.20, '2024-12-18', '2024-12-01 08:12:00');"
         "GRANT USAGE ON SCHEMA lookup_test TO navro_user;"
-        "GRANT SELECT ON lookup_test.pessoa TO navro_user;"));
+        "GRANT SELECT ON lookup_test.pessoa, lookup_test.medida TO navro_user;"));
     m_module = std::make_unique<TGlobal_Library>();
     m_module->DBXConnection->setParameters(m_plant->parameters());
     m_module->DBXConnection->open();

@@ -23,6 +23,10 @@ class MemoryDataSet;
 // lookup_test.pessoa (codigo, nome, ativo):
 //   1 ANA SILVA 1 | 2 BRUNO SOUZA 1 | 3 CARLA SOUZA 0 | 4 abc minusculo 1 | 5 (null) 1
 //   6 x' OR '1'='1 1 | 7 100% puro 1 | 8 A_B 1 | 9 AXB 1 | 10 DANI SOUZA 0
+//
+// lookup_test.medida (codigo numeric(10), valor numeric(10,2), dia date, momento timestamp):
+//   100000 5.00 2024-12-08 2024-12-08 14:30:05 | 2000000 1234567.80 2025-01-31 2025-01-31 00:00
+//   123456 0.20 2024-12-18 2024-12-01 08:12:00
 class LookupFixture
 {
 public:

@@ -1,14 +1,17 @@
 #include "lookup/LookupStatement.h"
+#include "platform/Errors.h"
 
 #include <QTest>
 
 using database::Dialect;
 using lookup::CaseChoice;
 using lookup::OrderByMarker;
+using lookup::ValueKind;
 using lookup::WhereMarker;
 
 Q_DECLARE_METATYPE(Dialect)
 Q_DECLARE_METATYPE(CaseChoice)
+Q_DECLARE_METATYPE(ValueKind)
 
 namespace {
 
@@ -22,10 +25,10 @@ QStringList afterSteps(Dialect dialect, const QString &frame, const QStringList 
     for (const QString &step : steps) {
         if (step == QLatin1String("search"))
             lookup::putSearchCondition(
-                lines,
-                lookup::searchCondition(dialect, {QStringLiteral("NOME"), true}, CaseChoice::Upper,
-                                        QStringLiteral("Contendo"), QStringLiteral("ana"))
-                    .line);
+                lines, lookup::searchCondition(dialect, {QStringLiteral("NOME"), ValueKind::Text},
+                                               CaseChoice::Upper, QStringLiteral("Contendo"),
+                                               QStringLiteral("ana"))
+                           .line);
         else if (step == QLatin1String("title"))
             lookup::putOrdering(lines, QStringLiteral("CODIGO"));
         else if (step.startsWith(QLatin1String("title:")))
@@ -165,71 +168,190 @@ private slots:
     {
         QTest::addColumn<Dialect>("dialect");
         QTest::addColumn<QString>("column");
-        QTest::addColumn<bool>("holdsText");
+        QTest::addColumn<ValueKind>("kind");
         QTest::addColumn<CaseChoice>("caseChoice");
         QTest::addColumn<QString>("operador");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("bound");
-        QTest::newRow("upper") << Dialect::Oracle << "NOME" << true << CaseChoice::Upper
+        const auto ora = Dialect::Oracle;
+        const auto pg = Dialect::PostgreSQL;
+        QTest::newRow("upper") << ora << "NOME" << ValueKind::Text << CaseChoice::Upper
                                << "Contendo"
                                << "abc"
                                << "WHERE Upper(\"NOME\") LIKE :Valor"
                                << "%ABC%";
-        QTest::newRow("lower") << Dialect::Oracle << "NOME" << true << CaseChoice::Lower
+        QTest::newRow("lower") << ora << "NOME" << ValueKind::Text << CaseChoice::Lower
                                << "Iniciado"
                                << "ABC"
                                << "WHERE Lower(\"NOME\") LIKE :Valor"
                                << "abc%";
-        QTest::newRow("as typed") << Dialect::Oracle << "NOME" << true << CaseChoice::Exact << "="
+        QTest::newRow("as typed") << ora << "NOME" << ValueKind::Text << CaseChoice::Exact << "="
                                   << "aBc"
                                   << "WHERE \"NOME\" = :Valor"
                                   << "aBc";
         QTest::newRow("accented letters follow the database's Upper")
-            << Dialect::Oracle << "NOME" << true << CaseChoice::Upper << "="
+            << ora << "NOME" << ValueKind::Text << CaseChoice::Upper << "="
             << "ação"
             << "WHERE Upper(\"NOME\") = :Valor"
             << "AÇÃO";
         QTest::newRow("inner quotes doubled")
-            << Dialect::Oracle << "A\"B" << true << CaseChoice::Exact << "="
+            << ora << "A\"B" << ValueKind::Text << CaseChoice::Exact << "="
             << "1"
             << "WHERE \"A\"\"B\" = :Valor"
             << "1";
         QTest::newRow("number on Oracle converts by itself")
-            << Dialect::Oracle << "CODIGO" << false << CaseChoice::Upper << "Contendo"
+            << ora << "CODIGO" << ValueKind::Number << CaseChoice::Upper << "Contendo"
             << "1"
             << "WHERE Upper(\"CODIGO\") LIKE :Valor"
             << "%1%";
-        QTest::newRow("number as text on PostgreSQL")
-            << Dialect::PostgreSQL << "codigo" << false << CaseChoice::Upper << "Contendo"
+        QTest::newRow("date on Oracle converts by its session's format")
+            << ora << "DATA" << ValueKind::Date << CaseChoice::Exact << "="
+            << "08/12/2024"
+            << "WHERE \"DATA\" = :Valor"
+            << "08/12/2024";
+        // PostgreSQL shows each kind as the plant's Oracle session does, with explicit formats.
+        QTest::newRow("number as text on PostgreSQL, without trailing zeros")
+            << pg << "codigo" << ValueKind::Number << CaseChoice::Upper << "Contendo"
             << "1"
-            << "WHERE Upper(CAST(\"codigo\" AS text)) LIKE :Valor"
+            << "WHERE Upper(CAST(trim_scale(CAST(\"codigo\" AS numeric)) AS text)) LIKE :Valor"
             << "%1%";
         QTest::newRow("number LIKE as typed on PostgreSQL")
-            << Dialect::PostgreSQL << "codigo" << false << CaseChoice::Exact << "Iniciado"
-            << "1"
-            << "WHERE CAST(\"codigo\" AS text) LIKE :Valor"
-            << "1%";
+            << pg << "valor" << ValueKind::Number << CaseChoice::Exact << "Finalizado"
+            << "5"
+            << "WHERE CAST(trim_scale(CAST(\"valor\" AS numeric)) AS text) LIKE :Valor"
+            << "%5";
         QTest::newRow("number compared as a number on PostgreSQL")
-            << Dialect::PostgreSQL << "codigo" << false << CaseChoice::Exact << ">"
+            << pg << "codigo" << ValueKind::Number << CaseChoice::Exact << ">"
             << "1"
             << "WHERE \"codigo\" > :Valor"
             << "1";
+        QTest::newRow("date as dd/mm/yyyy on PostgreSQL")
+            << pg << "dia" << ValueKind::Date << CaseChoice::Exact << "Contendo"
+            << "08/12"
+            << "WHERE to_char(\"dia\", 'DD/MM/YYYY') LIKE :Valor"
+            << "%08/12%";
+        QTest::newRow("date-time as dd/mm/yyyy hh24:mi:ss on PostgreSQL")
+            << pg << "momento" << ValueKind::DateTime << CaseChoice::Lower << "Iniciado"
+            << "08/12/2024 14"
+            << "WHERE Lower(to_char(\"momento\", 'DD/MM/YYYY HH24:MI:SS')) LIKE :Valor"
+            << "08/12/2024 14%";
+        QTest::newRow("date compared with the typed day on PostgreSQL")
+            << pg << "dia" << ValueKind::Date << CaseChoice::Exact << "<="
+            << "08/12/2024"
+            << "WHERE \"dia\" <= to_date(:Valor, 'DD/MM/YYYY')"
+            << "08/12/2024";
+        QTest::newRow("date-time compared with the typed moment on PostgreSQL")
+            << pg << "momento" << ValueKind::DateTime << CaseChoice::Exact << "="
+            << "08/12/2024 14:30:05"
+            << "WHERE \"momento\" = CAST(to_timestamp(:Valor, 'DD/MM/YYYY HH24:MI:SS') AS "
+               "timestamp)"
+            << "08/12/2024 14:30:05";
+        QTest::newRow("another kind as the database's text on PostgreSQL")
+            << pg << "ativo" << ValueKind::Other << CaseChoice::Upper << "="
+            << "true"
+            << "WHERE Upper(CAST(\"ativo\" AS text)) = :Valor"
+            << "TRUE";
     }
     void searchCondition()
     {
         QFETCH(Dialect, dialect);
         QFETCH(QString, column);
-        QFETCH(bool, holdsText);
+        QFETCH(ValueKind, kind);
         QFETCH(CaseChoice, caseChoice);
         QFETCH(QString, operador);
         QFETCH(QString, typed);
         QFETCH(QString, line);
         QFETCH(QString, bound);
         const lookup::SearchCondition condition =
-            lookup::searchCondition(dialect, {column, holdsText}, caseChoice, operador, typed);
+            lookup::searchCondition(dialect, {column, kind}, caseChoice, operador, typed);
         QCOMPARE(condition.line, line);
         QCOMPARE(condition.value.toString(), bound);
+    }
+
+    // A ";" ends a statement only outside quoted text, quoted names and comments, as each
+    // dialect's server reads them.
+    void singleStatement_data()
+    {
+        QTest::addColumn<Dialect>("dialect");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        const auto ora = Dialect::Oracle;
+        const auto pg = Dialect::PostgreSQL;
+        for (const Dialect dialect : {ora, pg}) {
+            const char *tag = dialect == ora ? "oracle" : "postgresql";
+            QTest::addRow("%s: no semicolon", tag) << dialect << "SELECT a FROM t" << true;
+            QTest::addRow("%s: in a text", tag)
+                << dialect << "SELECT nome || '; ' || cidade FROM t" << true;
+            QTest::addRow("%s: in a text with a doubled quote", tag)
+                << dialect << "SELECT 'it''s; here' FROM t" << true;
+            QTest::addRow("%s: in a quoted name", tag)
+                << dialect << "SELECT a AS \"x;y\" FROM t" << true;
+            QTest::addRow("%s: in a line comment", tag)
+                << dialect << "SELECT a -- one; two\nFROM t" << true;
+            QTest::addRow("%s: in a block comment", tag)
+                << dialect << "SELECT a /* one; two */ FROM t" << true;
+            QTest::addRow("%s: a second statement", tag)
+                << dialect << "SELECT a FROM t; DELETE FROM t" << false;
+            QTest::addRow("%s: at the end", tag) << dialect << "SELECT a FROM t;" << false;
+            QTest::addRow("%s: after a closed text", tag)
+                << dialect << "SELECT 'a''' FROM t; DELETE FROM t" << false;
+            QTest::addRow("%s: after a line comment's end", tag)
+                << dialect << "SELECT a -- x\n; DELETE FROM t" << false;
+            QTest::addRow("%s: a text that does not close", tag)
+                << dialect << "SELECT 'a FROM t" << false;
+            QTest::addRow("%s: a quoted name that does not close", tag)
+                << dialect << "SELECT \"a FROM t" << false;
+            QTest::addRow("%s: a comment that does not close", tag)
+                << dialect << "SELECT a /* FROM t" << false;
+        }
+        // PostgreSQL's own quotes.
+        QTest::newRow("postgresql: in a dollar quote") << pg << "SELECT $$a;b$$ FROM t" << true;
+        QTest::newRow("postgresql: in a tagged dollar quote")
+            << pg << "SELECT $x$ $$ ; $x$ FROM t" << true;
+        QTest::newRow("postgresql: a dollar quote hiding a quote")
+            << pg << "SELECT $$'$$ AS a; DELETE FROM t; --'" << false;
+        QTest::newRow("postgresql: a parameter is no dollar quote")
+            << pg << "SELECT $1 FROM t; SELECT $1" << false;
+        QTest::newRow("postgresql: a dollar sign inside a name is no dollar quote")
+            << pg << "SELECT a$b$ FROM t; SELECT $b$" << false;
+        QTest::newRow("postgresql: in an escaped text") << pg << "SELECT E'\\'; ' FROM t" << true;
+        QTest::newRow("postgresql: an escaped text hiding a quote")
+            << pg << "SELECT E'\\' ' AS a; DELETE FROM t; --'" << false;
+        QTest::newRow("postgresql: a backslash in a plain text is itself")
+            << pg << "SELECT replace(a, '\\', '/') FROM t" << true;
+        // With standard_conforming_strings off the server would read this ";" as outside.
+        QTest::newRow("postgresql: a plain text that an escape would reopen")
+            << pg << "SELECT '\\' AS a, '; DELETE FROM t; --' FROM t" << false;
+        QTest::newRow("postgresql: in a nested comment")
+            << pg << "SELECT a /* /* ; */ ; */ FROM t" << true;
+        QTest::newRow("postgresql: a nested comment hiding a quote")
+            << pg << "SELECT 1 /* /* */ ' */ AS a; DELETE FROM t; -- '" << false;
+        // Oracle's own quotes; its comments do not nest.
+        QTest::newRow("oracle: in a q-quote") << ora << "SELECT q'[a;']b]' FROM t" << true;
+        QTest::newRow("oracle: in a q-quote with its own delimiter")
+            << ora << "SELECT nq'#a;'#' FROM t" << true;
+        QTest::newRow("oracle: comments do not nest")
+            << ora << "SELECT a /* /* */ ; */ FROM t" << false;
+        QTest::newRow("oracle: a dollar sign is part of a name")
+            << ora << "SELECT a FROM v$session; DELETE FROM t" << false;
+    }
+    void singleStatement()
+    {
+        QFETCH(Dialect, dialect);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QString error;
+        try {
+            lookup::checkSingleStatement(dialect, text);
+        } catch (const platform::Error &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.isEmpty() == accepted, qPrintable(error));
+        if (!accepted)
+            QVERIFY2(
+                error.startsWith(QStringLiteral("O comando da pesquisa deve ser um único comando")),
+                qPrintable(error));
     }
 
     void identifiers_data()

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -372,6 +373,78 @@ private slots:
         QVERIFY(!m_dialog->Open());
         QCOMPARE(m_dialog->parametrosPesquisa.Sql, QString());
         QVERIFY(m_fixture->takeMessages().isEmpty());
+    }
+
+    // Codes of 6 and 7 digits come back as the grid shows them, without exponent, and decimals
+    // without trailing zeros.
+    void valuesComeBackAsTheColumnShowsThem_data()
+    {
+        QTest::addColumn<int>("resultField");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("numeric(10) codes") << 0 << QStringList{"100000", "123456", "2000000"};
+        QTest::newRow("numeric(10,2) decimals") << 1 << QStringList{"5", "0.2", "1234567.8"};
+    }
+    void valuesComeBackAsTheColumnShowsThem()
+    {
+        QFETCH(int, resultField);
+        QFETCH(QStringList, expected);
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 0 AS SEL, codigo, valor FROM lookup_test.medida ORDER BY codigo");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        m_dialog->ResultField = resultField;
+        QStringList shown;
+        const WhenShown driver(*m_dialog, [&] {
+            for (int row = 0; row < m_dialog->DataSource1->rowCount(); ++row)
+                shown << m_dialog->DataSource1
+                             ->data(m_dialog->DataSource1->index(row, 1 + resultField))
+                             .toString();
+            m_dialog->b_SelecionarTodosClick();
+            m_dialog->B_OKClick();
+        });
+        const std::unique_ptr<QStringList> chosen = m_dialog->Open();
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, expected);
+        QCOMPARE(shown, expected);
+    }
+
+    // A double click below the last row ticks the current row and accepts, as one on a cell does.
+    void doubleClickOnTheEmptyAreaAccepts()
+    {
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 0 AS SEL, codigo, nome FROM lookup_test.pessoa WHERE codigo IN (2, 3, 4) "
+            "ORDER BY codigo");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->cxGrid1DBTableView1;
+            tick(*m_dialog, 0);
+            grid->setCurrentIndex(m_dialog->DataSource1->index(2, 1));
+            const int below = grid->rowViewportPosition(2) + grid->rowHeight(2) + 10;
+            QVERIFY(below < grid->viewport()->height());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, below));
+        });
+        const std::unique_ptr<QStringList> chosen = m_dialog->Open();
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, (QStringList{"2", "4"}));
+    }
+
+    // The first column of data is never narrower than 50, fitted to a narrow content or dragged.
+    void firstDataColumnKeepsItsMinimumWidth()
+    {
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 0 AS SEL, 1 AS x, codigo, nome FROM lookup_test.pessoa ORDER BY codigo");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        int fitted = 0, dragged = 0, checkColumn = 0;
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->cxGrid1DBTableView1;
+            fitted = grid->columnWidth(1);
+            grid->horizontalHeader()->resizeSection(1, 10);
+            dragged = grid->columnWidth(1);
+            checkColumn = grid->columnWidth(0);
+        });
+        m_dialog->Open();
+        QCOMPARE(fitted, 50);
+        QCOMPARE(dragged, 50);
+        QCOMPARE(checkColumn, 41);
     }
 
     void elevenColumnsWithSelFit()

@@ -292,6 +292,92 @@ private slots:
         QCOMPARE(chosen.toInt(), 2);
     }
 
+    // A typed value finds on PostgreSQL what it finds on the plant's Oracle session, which shows
+    // dates as dd/mm/yyyy, date-times as dd/mm/yyyy hh24:mi:ss and numbers without trailing zeros;
+    // the one row found comes back as its column shows it (a numeric(10) code without exponent).
+    void typedValuesMatchAsOracleShowsThem_data()
+    {
+        QTest::addColumn<int>("column");   // codigo, valor, dia, momento
+        QTest::addColumn<int>("operador"); // from 1
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("chosen");
+        // Iniciado = 1, Finalizado = 2, Contendo = 3, "=" = 4, "<" = 5.
+        QTest::newRow("Contendo a day and month") << 2 << 3 << "08/12"
+                                                  << "100000";
+        QTest::newRow("Finalizado a decimal without its zeros") << 1 << 2 << "5"
+                                                                << "100000";
+        QTest::newRow("Finalizado a decimal's last digit") << 1 << 2 << ".8"
+                                                           << "2000000";
+        QTest::newRow("Iniciado a date-time") << 3 << 1 << "08/12/2024 14"
+                                              << "100000";
+        QTest::newRow("Contendo a code") << 0 << 3 << "345"
+                                         << "123456";
+        QTest::newRow("= a date as dd/mm/yyyy") << 2 << 4 << "31/01/2025"
+                                                << "2000000";
+        QTest::newRow("< a date-time as dd/mm/yyyy hh24:mi:ss") << 3 << 5 << "01/12/2024 09:00:00"
+                                                                << "123456";
+    }
+    void typedValuesMatchAsOracleShowsThem()
+    {
+        QFETCH(int, column);
+        QFETCH(int, operador);
+        QFETCH(QString, text);
+        QFETCH(QString, chosen);
+        QList<int> listed;
+        const WhenShown driver(*m_dialog, [&] {
+            m_dialog->ComboBox1->setCurrentIndex(column);
+            m_dialog->ComboBox2->setCurrentIndex(operador - 1);
+            m_dialog->RadioIdentico->setChecked(true);
+            m_dialog->Word_Search->setText(text);
+            try {
+                m_dialog->B_LocalizaClick();
+            } catch (const platform::SilentAbort &) {
+                // several rows: the comparison below shows which
+            }
+            listed = codes(*m_dialog->cdsMain);
+        });
+        const QVariant result = m_dialog->Open(
+            QStringLiteral(
+                "SELECT codigo, valor, dia, momento FROM lookup_test.medida ORDER BY codigo"),
+            1, 1, 3, pgWordSearch, QString());
+        QVERIFY(m_fixture->takeMessages().isEmpty());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(result.toString(), chosen);
+    }
+
+    // A ";" inside a text, a quoted name or a comment belongs to the one statement.
+    void semicolonInsideTextsAndComments()
+    {
+        QString shown;
+        const WhenShown driver(*m_dialog, [&] {
+            shown = m_dialog->cdsMain->data(m_dialog->cdsMain->index(0, 1)).toString();
+            m_dialog->B_OKClick();
+        });
+        const QVariant chosen = m_dialog->Open(
+            QStringLiteral("SELECT codigo, nome || '; ' || codigo AS \"rótulo; nome\" -- a; b\n"
+                           "FROM lookup_test.pessoa /* c; d */ WHERE codigo = 2"),
+            1, 2, 3, pgWordSearch, QString());
+        QCOMPARE(shown, QStringLiteral("BRUNO SOUZA; 2"));
+        QCOMPARE(chosen.toInt(), 2);
+    }
+
+    // A double click below the last row accepts the current row, as one on a cell does.
+    void doubleClickOnTheEmptyAreaAccepts()
+    {
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->DBGrid1;
+            grid->setCurrentIndex(m_dialog->cdsMain->index(1, 1));
+            const int below = grid->rowViewportPosition(1) + grid->rowHeight(1) + 10;
+            QVERIFY(below < grid->viewport()->height());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, below));
+        });
+        const QVariant chosen = m_dialog->Open(
+            QStringLiteral("SELECT codigo, nome FROM lookup_test.pessoa WHERE codigo IN (2, 3) "
+                           "ORDER BY codigo"),
+            1, 2, 3, pgWordSearch, QString());
+        QCOMPARE(chosen.toInt(), 3);
+    }
+
     void searchButtonFollowsTheText()
     {
         m_dialog->Word_Search->setText(QStringLiteral("a"));

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "lookup/ResultFetch.h"
+
+namespace lookup {
+
+// PostgreSQL's path: the statement goes through libpq's PQexecParams on the Qt driver's own
+// connection (QSqlDriver::handle()), the typed value as a parameter of unknown type as the driver
+// sends it, and the whole result is copied straight into the typed columns, with the types and
+// the type mapping the Qt driver would give. Being the extended protocol, the server itself also
+// refuses a second statement. Nothing when the connection is not PostgreSQL, has no native
+// handle, is busy with another result, or the library is built without libpq.
+std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database);
+
+} // namespace lookup

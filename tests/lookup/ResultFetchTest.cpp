@@ -1,0 +1,128 @@
+#include "lookup/ResultFetch.h"
+#include "LookupFixture.h"
+#include "forms/MemoryDataSet.h"
+#include "lookup/LookupQuery.h"
+#include "lookup/LookupStatement.h"
+#include "lookup/PostgresFetch.h"
+#include "platform/Errors.h"
+
+#include <QTest>
+
+namespace {
+
+// Every type the plant's statements and a caller's lookup may give, each also as a null.
+const QString EveryType = QStringLiteral(
+    "SELECT CAST(12 AS numeric(2)) AS n2, CAST(-1234 AS numeric(4)) AS n4, "
+    "CAST(12345678 AS numeric(8)) AS n8, CAST(2000000 AS numeric(10)) AS n10, "
+    "CAST(1234567.80 AS numeric(10, 2)) AS n10_2, CAST(-2.5 AS numeric(10)) AS n10_round, "
+    "CAST(0.1 AS numeric) AS n_free, CAST(7 AS smallint) AS i2, 7 AS i4, "
+    "CAST(9007199254740993 AS bigint) AS i8, CAST(1.5 AS double precision) AS f8, "
+    "'São João; ok' AS t, CAST('abc' AS varchar(10)) AS vc, CAST('x' AS char(3)) AS c3, "
+    "DATE '2024-12-08' AS d, TIMESTAMP '2024-12-08 14:30:05.123456' AS ts, "
+    "TIMESTAMP '1999-12-31 23:59:59' AS ts_whole, true AS b, TIME '08:12:00' AS tm, "
+    "CAST(NULL AS numeric(4)) AS null_n4, CAST(NULL AS numeric(10, 2)) AS null_n10_2, "
+    "CAST(NULL AS integer) AS null_i4, CAST(NULL AS text) AS null_t, "
+    "CAST(NULL AS date) AS null_d, CAST(NULL AS timestamp) AS null_ts, "
+    "CAST(NULL AS boolean) AS null_b");
+
+} // namespace
+
+// The two ways a lookup reads a PostgreSQL result, the Qt driver's and libpq's, give the same
+// fields, types and values, so that the dialogs do not depend on which one ran.
+class ResultFetchTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LookupFixture> m_fixture;
+
+    QStringList framed(const QString &statement, bool search = false)
+    {
+        QStringList lines = lookup::framedStatement(lookup::lookupDialect(),
+                                                    QStringLiteral("lookup_single"), statement);
+        if (search)
+            lookup::putSearchCondition(lines, QStringLiteral("WHERE \"t\" LIKE :Valor"));
+        return lines;
+    }
+
+private slots:
+    void initTestCase() { m_fixture = std::make_unique<LookupFixture>(); }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+    void libpqIsUsedOnPostgreSQL()
+    {
+        QVERIFY(lookup::postgresFetch(lookup::lookupConnection().database()) != nullptr);
+    }
+
+    void bothPathsGiveTheSameFieldsAndValues_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("every type") << EveryType << QVariant();
+        QTest::newRow("a search with the value bound")
+            << EveryType << QVariant(QStringLiteral("%João%"));
+        QTest::newRow("a search that finds nothing") << EveryType << QVariant(QStringLiteral("zz"));
+        QTest::newRow("a null value") << EveryType << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("many rows")
+            << QStringLiteral("SELECT codigo, nome, ativo FROM lookup_test.pessoa ORDER BY codigo")
+            << QVariant();
+    }
+    void bothPathsGiveTheSameFieldsAndValues()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariant, value);
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        const bool search = value.isValid();
+        const QStringList lines = framed(statement, search);
+        const std::optional<QVariant> bound =
+            search ? std::optional<QVariant>(value) : std::nullopt;
+        forms::MemoryDataSet viaQt, viaLibpq;
+        lookup::FetchSplit split;
+        lookup::qtDriverFetch(database)->fetchInto(viaQt, lines, bound, split);
+        lookup::postgresFetch(database)->fetchInto(viaLibpq, lines, bound, split);
+
+        QCOMPARE(viaLibpq.fieldCount(), viaQt.fieldCount());
+        QCOMPARE(viaLibpq.recordCount(), viaQt.recordCount());
+        for (int f = 0; f < viaQt.fieldCount(); ++f) {
+            const forms::DataField &expected = viaQt.field(f);
+            const forms::DataField &actual = viaLibpq.field(f);
+            QCOMPARE(actual.name, expected.name);
+            QCOMPARE(actual.type, expected.type);
+            QCOMPARE(actual.declaredType, expected.declaredType);
+            QCOMPARE(actual.scale, expected.scale);
+            for (int row = 0; row < viaQt.recordCount(); ++row) {
+                const QVariant want = viaQt.value(row, expected.name);
+                const QVariant got = viaLibpq.value(row, expected.name);
+                QVERIFY2(got.metaType() == want.metaType() && got.isNull() == want.isNull() &&
+                             got == want,
+                         qPrintable(QStringLiteral("%1: %2 (%3) instead of %4 (%5)")
+                                        .arg(expected.name, got.toString(), got.typeName(),
+                                             want.toString(), want.typeName())));
+                QCOMPARE(viaLibpq.shownText(row, f), viaQt.shownText(row, f));
+            }
+        }
+    }
+
+    void refusedStatementGivesTheDatabasesWords()
+    {
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        try {
+            lookup::postgresFetch(database)->fetchInto(
+                data, framed(QStringLiteral("SELECT nada FROM lookup_test.pessoa")), std::nullopt,
+                split);
+            QFAIL("no error for a column that does not exist");
+        } catch (const platform::DatabaseError &error) {
+            QVERIFY2(error.text().startsWith(QStringLiteral("Erro ao executar a pesquisa: ")) &&
+                         error.text().contains(QLatin1String("nada")),
+                     qPrintable(error.text()));
+        }
+        QCOMPARE(data.recordCount(), 0);
+        // The connection serves the next statement, through either path.
+        lookup::openInto(data, framed(QStringLiteral("SELECT codigo FROM lookup_test.pessoa")));
+        QCOMPARE(data.recordCount(), 10);
+    }
+};
+
+QTEST_MAIN(ResultFetchTest)
+#include "ResultFetchTest.moc"
