@@ -64,6 +64,7 @@ void Viewer::setReport(Report *report)
     updateScrollBars();
     viewport()->update();
     setStatus(QString());
+    emit pageCountChanged();
 }
 
 void Viewer::PrintToDevices()
@@ -74,11 +75,13 @@ void Viewer::PrintToDevices()
     m_pageNumber = 0;
     m_report->deviceType = QStringLiteral("Screen");
     m_generation = std::make_unique<Generation>(*m_report);
+    emit pageCountChanged();
     connect(m_generation.get(), &Generation::pagesAdded, this, [this] {
         if (m_pageNumber == 0)
             showPage(1);
         else
             updateStatus();
+        emit pageCountChanged();
     });
     connect(m_generation.get(), &Generation::ended, this, &Viewer::updateStatus);
     connect(m_generation.get(), &Generation::failed, this, &Viewer::generationFailed);
@@ -91,6 +94,7 @@ void Viewer::PrintToDevices()
     }
     if (m_pageNumber == 0 && pageCount() > 0)
         showPage(1);
+    emit pageCountChanged();
 }
 
 void Viewer::Cancel()

@@ -91,6 +91,8 @@ public:
 
 signals:
     void pageChanged();
+    // Pages were laid out, or the pages shown were dropped (a new report, a new generation).
+    void pageCountChanged();
     void statusChanged();
     // The generation for the screen stopped on an error after PrintToDevices had returned; the
     // pages complete before it stay. The viewer shows no message: its window does.

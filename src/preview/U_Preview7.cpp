@@ -5,6 +5,7 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "preview/PageThumbnails.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,11 +14,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -77,6 +80,22 @@ QLabel *navyLabel(QWidget *parent, const QString &name, const QString &text, QPo
     return label;
 }
 
+// Whether the thumbnail column shows is the user's choice, kept for the next preview in the
+// user's settings (the registry on Windows). Shown unless the user hid it.
+const char *const thumbnailsShownKey = "miniaturas/visiveis";
+
+bool thumbnailsShown()
+{
+    const QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
+    return settings.value(QLatin1String(thumbnailsShownKey), true).toBool();
+}
+
+void rememberThumbnailsShown(bool shown)
+{
+    QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
+    settings.setValue(QLatin1String(thumbnailsShownKey), shown);
+}
+
 QString defaultPdfFile(QWidget *parent, const QString &suggested)
 {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar PDF"), suggested,
@@ -106,7 +125,16 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
     ppViewer1->setZoomSetting(Zoom::PageWidth);
     ppViewer1->setFocusPolicy(Qt::NoFocus);
     ppViewer1->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(ppViewer1, 1);
+    Miniaturas = new preview::PageThumbnails(ppViewer1, this);
+    Miniaturas->setObjectName(QStringLiteral("Miniaturas"));
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->setSpacing(0);
+    pageRow->addWidget(Miniaturas);
+    pageRow->addWidget(ppViewer1, 1);
+    layout->addLayout(pageRow, 1);
+    B_Miniaturas->setChecked(thumbnailsShown());
+    Miniaturas->setVisible(B_Miniaturas->isChecked());
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -124,6 +152,9 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
             [this] { ppViewer1PageChange(ppViewer1); });
     connect(ppViewer1, &engine::Viewer::statusChanged, this,
             [this] { ppViewer1StatusChange(ppViewer1); });
+    connect(Miniaturas, &preview::PageThumbnails::pageClicked, this, [this](int page) {
+        platform::runReportingErrors([=, this] { MiniaturasPageClick(Miniaturas, page); });
+    });
     // The engine reports an error of a page laid out in the background; shown like any error of
     // a user action.
     connect(ppViewer1, &engine::Viewer::generationFailed, this, &platform::handleError);
@@ -163,10 +194,16 @@ void TCF_Preview7::buildToolBar()
                                    QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                    QStyle::SP_DialogSaveButton);
     B_SalvarPdf->setFixedWidth(87);
+    B_Miniaturas = addCommandButton(QStringLiteral("B_Miniaturas"), QStringLiteral("Miniaturas"),
+                                    QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"),
+                                    QStyle::SP_FileDialogListView);
+    B_Miniaturas->setFixedWidth(87);
+    B_Miniaturas->setCheckable(true);
 
     onClick(B_Sair, &TCF_Preview7::B_SairClick);
     onClick(B_Imprime, &TCF_Preview7::B_ImprimeClick);
     onClick(B_SalvarPdf, &TCF_Preview7::B_SalvarPdfClick);
+    onClick(B_Miniaturas, &TCF_Preview7::B_MiniaturasClick);
 }
 
 QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
@@ -481,6 +518,23 @@ void TCF_Preview7::B_SalvarPdfClick(QObject *)
         m_pdfFileChooser(this, QDir(folder).filePath(QStringLiteral("Report.pdf")));
     if (!file.isEmpty())
         ppViewer1->exportPdf(file);
+}
+
+void TCF_Preview7::B_MiniaturasClick(QObject *)
+{
+    const bool shown = B_Miniaturas->isChecked();
+    Miniaturas->setVisible(shown);
+    if (shown)
+        Miniaturas->ensureVisible(ppViewer1->AbsolutePageNo());
+    rememberThumbnailsShown(shown);
+}
+
+// A thumbnail's page is reached as a typed page is: through the page box, which then shows it,
+// as does the status line.
+void TCF_Preview7::MiniaturasPageClick(QObject *, int PageNumber)
+{
+    NumEdit1->setValue(PageNumber);
+    NumEdit1Exit(NumEdit1);
 }
 
 void TCF_Preview7::Imprime1Click(QObject *)

@@ -19,6 +19,10 @@ class Report;
 class Viewer;
 } // namespace engine
 
+namespace preview {
+class PageThumbnails;
+}
+
 // The window a report is shown in before (or instead of) printing: close and print buttons, page
 // navigation with a typed page number, a zoom list, a status line, a pop-up menu with shortcuts,
 // and keys that scroll or turn pages while the page box has the focus. The report is generated
@@ -50,6 +54,11 @@ public:
     QComboBox *AdrockComboBox1 = nullptr;
     // Beyond the classic tool bar, after the zoom group: writes the shown report to a PDF file.
     QToolButton *B_SalvarPdf = nullptr;
+    // Shows or hides the thumbnail column; the choice holds for the next preview too.
+    QToolButton *B_Miniaturas = nullptr;
+    // Left of the page: a thumbnail of every page laid out, the shown one marked; a click goes to
+    // that page as the page box does. No tab stop.
+    preview::PageThumbnails *Miniaturas = nullptr;
     engine::Viewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
@@ -81,6 +90,8 @@ public:
     void B_ImprimeClick(QObject *Sender);
     void B_SairClick(QObject *Sender);
     void B_SalvarPdfClick(QObject *Sender);
+    void B_MiniaturasClick(QObject *Sender);
+    void MiniaturasPageClick(QObject *Sender, int PageNumber);
     void Imprime1Click(QObject *Sender);
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
