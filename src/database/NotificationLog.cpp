@@ -77,8 +77,8 @@ QString lines(const QString &msg)
 
 [[noreturn]] void failWriting(const QFile &file, const QString &reason)
 {
-    throw platform::Error(QStringLiteral("Não foi possível gravar o log %1: %2")
-                              .arg(QDir::toNativeSeparators(file.fileName()), reason));
+    throw platform::InOutError(QStringLiteral("Não foi possível gravar o log %1: %2")
+                                   .arg(QDir::toNativeSeparators(file.fileName()), reason));
 }
 
 [[noreturn]] void failWriting(const QFile &file)
@@ -90,6 +90,24 @@ QString lines(const QString &msg)
 {
     failWriting(file, QStringLiteral("o arquivo está em uso por outro programa (erro de "
                                      "entrada/saída)"));
+}
+
+// Appends text whole or not at all: a write that stops short (the disk filled up in the middle
+// of the line) is tried again for the rest, which then fails with the operating system's cause;
+// the part of the line already written is then cut off again, so that the file ends with a whole
+// line as before. The file is unbuffered, so nothing is left over to be written when it closes.
+void appendWhole(QFile &file, const QByteArray &text)
+{
+    const qint64 before = file.size();
+    for (qint64 done = 0; done < text.size();) {
+        const qint64 written = file.write(text.constData() + done, text.size() - done);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.resize(before);
+            failWriting(file, reason);
+        }
+        done += written;
+    }
 }
 
 // Opens the file for appending, creating it when missing, and keeps every other writer out of it
@@ -114,13 +132,13 @@ void openHeldForAppend(QFile &file)
         CloseHandle(handle);
         failWriting(file, reason);
     }
-    if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append,
+    if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
                    QFileDevice::AutoCloseHandle)) {
         _close(descriptor);
         failWriting(file);
     }
 #else
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         failWriting(file);
     // A lock of the open file itself, not of the process: it also keeps out a second writer of
     // this program, and closing some other descriptor of the file does not drop it.
@@ -164,9 +182,7 @@ void NotificationLog::save(const QString &msg, const QString &Nome) const
     // Append only: an existing log is never emptied, and the file is open for this call alone.
     QFile file(path);
     openHeldForAppend(file);
-    const QByteArray text = platform::toAnsi(lines(msg));
-    if (file.write(text) != text.size() || !file.flush())
-        failWriting(file);
+    appendWhole(file, platform::toAnsi(lines(msg)));
     if (const WhileHeld &hook = whileHeld())
         hook();
 }

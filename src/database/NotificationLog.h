@@ -31,8 +31,9 @@ public:
     // Appends msg to the day's file of Nome. A message containing "INICIO" opens a block and is
     // written alone; one containing "FIM" closes it and is followed by an empty line; anything
     // else gets the local date and time in front. A folder that cannot be created loses the
-    // notification silently; a file that cannot be opened or written, or that another writer
-    // holds at that moment, raises platform::Error.
+    // notification silently; a file that cannot be opened or written (a full disk), or that
+    // another writer holds at that moment, raises platform::InOutError, and a line that could
+    // be written only in part is cut off again: the lines already in the file stay whole.
     // A Nome that could lead out of the folder or name another file (a path separator, ":", "..",
     // a control character) raises platform::Error.
     void save(const QString &msg, const QString &Nome) const;

@@ -1,6 +1,7 @@
 #include "engine/Devices.h"
 
 #include "platform/Errors.h"
+#include "platform/WholeFile.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -177,19 +178,18 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
     painter.restore();
 }
 
-void writePdf(const Document &document, const QString &fileName)
+void writePdf(const Document &document, QIODevice &device)
 {
     if (document.pages.empty())
         throw platform::Error(QStringLiteral("O relatório não tem páginas para gravar."));
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&device);
     writer.setTitle(document.name);
     writer.setCreator(QStringLiteral("V95396_IR20391"));
     writer.setResolution(1200);
     writer.setPageLayout(paperOf(*document.pages.front()));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw platform::Error(
-            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+        throw platform::Error(QStringLiteral("Não foi possível iniciar o PDF."));
     const double scale = writer.resolution() / 25400.0;
     TextRuns texts;
     bool first = true;
@@ -203,9 +203,12 @@ void writePdf(const Document &document, const QString &fileName)
         painter.scale(scale, scale);
         paintList(painter, *page, *document.resources, false, &texts);
     }
-    if (!painter.end())
-        throw platform::Error(
-            QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+    painter.end();
+}
+
+void writePdf(const Document &document, const QString &fileName)
+{
+    platform::writeWholeFile(fileName, [&](QIODevice &device) { writePdf(document, device); });
 }
 
 void print(const Document &document, QPrinter &printer, int firstPage, int lastPage)
@@ -260,9 +263,12 @@ void writePng(const Document &document, int pageNumber, const QString &fileName,
         throw platform::Error(QStringLiteral("A página %1 não existe.").arg(pageNumber));
     const QImage image =
         renderImage(*document.pages[size_t(pageNumber - 1)], *document.resources, dotsPerInch);
-    if (!image.save(fileName, "PNG"))
+    platform::WholeFile file(fileName);
+    // A failed write stops the encoder too; commit() then names its cause.
+    if (!image.save(&file, "PNG") && !file.hasFailed())
         throw platform::Error(
             QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName));
+    file.commit();
 }
 
 } // namespace engine

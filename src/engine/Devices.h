@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+class QIODevice;
 class QPainter;
 class QPrinter;
 
@@ -20,8 +21,14 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
 void paintPage(QPainter &painter, const Page &page, const Resources &resources,
                const QRectF &target, bool atLeastOnePixelRules = false);
 
-// Writes the pages to a PDF file with the document's fonts embedded as subsets. Throws
-// platform::Error when the file cannot be written.
+// Writes the pages as a PDF with the document's fonts embedded as subsets into an open device.
+// The PDF engine does not look at the results of its writes: the device must keep them (see
+// platform::WholeFile).
+void writePdf(const Document &document, QIODevice &device);
+
+// Writes the pages to a PDF file whole or not at all (platform::WholeFile): a failed write, a
+// full disk above all, throws platform::InOutError naming the file and the cause and leaves an
+// earlier file of that name as it was.
 void writePdf(const Document &document, const QString &fileName);
 
 // Prints pages first to last (numbers from 1, clamped to the document) on a printer that is
@@ -31,7 +38,8 @@ void print(const Document &document, QPrinter &printer, int firstPage, int lastP
 // The page as an image at that resolution, white background.
 QImage renderImage(const Page &page, const Resources &resources, double dotsPerInch);
 
-// Writes one page (from 1) as a PNG image. Throws platform::Error when it cannot.
+// Writes one page (from 1) as a PNG image, whole or not at all like writePdf. Throws
+// platform::Error when it cannot.
 void writePng(const Document &document, int pageNumber, const QString &fileName,
               double dotsPerInch = 150);
 

@@ -33,6 +33,15 @@ public:
     using Error::Error;
 };
 
+// A file that cannot be created, opened, written or put in place: the input/output error of the
+// library's file operations. The text names the file and the operating system's cause ("No space
+// left on device"), so that the user knows which file and why.
+class InOutError : public Error
+{
+public:
+    using Error::Error;
+};
+
 // An action that the user interface stops on purpose: it ends without any message.
 class SilentAbort : public Error
 {

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "SmallDisk.h"
 
 #include "engine/Devices.h"
 #include "platform/Errors.h"
@@ -8,6 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <optional>
 
 using namespace fixture;
 
@@ -60,6 +64,8 @@ private slots:
     void printerGetsThePageRange();
     void pngOfAPage();
     void unwritableFileIsAClearError();
+    void fullDiskKeepsTheEarlierFile_data();
+    void fullDiskKeepsTheEarlierFile();
 
 private:
     QTemporaryDir m_folder;
@@ -206,6 +212,62 @@ void DevicesTest::unwritableFileIsAClearError()
     QVERIFY_THROWS_EXCEPTION(platform::Error,
                              writePdf(*document, QStringLiteral("/nonexistent/folder/x.pdf")));
     QVERIFY_THROWS_EXCEPTION(platform::Error, writePng(*document, 2, m_folder.filePath("x.png")));
+}
+
+void DevicesTest::fullDiskKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("fullDevice");
+    for (const char *format : {"pdf", "png"}) {
+        QTest::addRow("%s on a full disk", format) << QString::fromLatin1(format) << false;
+        QTest::addRow("%s on /dev/full", format) << QString::fromLatin1(format) << true;
+    }
+}
+
+// The PDF engine and the image writer do not look at their writes: a full disk is still an error
+// that names the file and the cause, and a good file written before stays as it was.
+void DevicesTest::fullDiskKeepsTheEarlierFile()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, fullDevice);
+    const auto document = Layout::generate(*smallReport(groupedRows({{"A", 1}, {"B", 2}})));
+    const auto write = [&](const QString &path) {
+        if (format == QLatin1String("pdf"))
+            writePdf(*document, path);
+        else
+            writePng(*document, 1, path);
+    };
+    std::optional<SmallDisk> disk;
+    QString path = QStringLiteral("/dev/full");
+    QByteArray earlier;
+    if (fullDevice) {
+        if (!QFile::exists(path))
+            QSKIP("no /dev/full here");
+    } else {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP("cannot mount a small file system of our own (needs root)");
+        path = disk->filePath(QStringLiteral("relatorio.") + format);
+        write(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        earlier = file.readAll();
+        disk->fill();
+    }
+    QString error;
+    try {
+        write(path);
+    } catch (const platform::InOutError &e) {
+        error = e.text();
+    }
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.contains(qt_error_string(ENOSPC)), qPrintable(error));
+    if (disk) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        QCOMPARE(disk->files(), QStringList{QFileInfo(path).fileName()});
+    }
 }
 
 QTEST_MAIN(DevicesTest)

@@ -1,3 +1,5 @@
+#include "SmallDisk.h"
+
 #include "database/NotificationLog.h"
 #include "database/U_Global_Library.h"
 #include "platform/Errors.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#include <cerrno>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -316,22 +320,56 @@ private slots:
     {
         const NotificationLog log(m_dir->filePath(QStringLiteral("LogPDV")));
         QVERIFY(QDir().mkpath(log.folder() + QStringLiteral("/Notificacoes_251124.txt")));
-        QVERIFY_THROWS_EXCEPTION(platform::Error, log.save(QStringLiteral("mensagem"), QString()));
+        QVERIFY_THROWS_EXCEPTION(platform::InOutError,
+                                 log.save(QStringLiteral("mensagem"), QString()));
     }
 
 #ifdef Q_OS_LINUX
-    // A write that fails (here: no room to grow, as on a full disk) reaches the caller, the file
-    // is closed and the lines already in it stay as they were.
+    void failedWriteRaisesAndKeepsEarlierLines_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::newRow("no room at all") << 0;
+        QTest::newRow("room for part of the line") << 10;
+    }
+
+    // A write that fails (here: no room to grow past a few bytes, as on a full disk) raises the
+    // input/output error, the file is closed and ends with the lines already in it, whole: a
+    // line written in part is cut off again.
     void failedWriteRaisesAndKeepsEarlierLines()
     {
+        QFETCH(int, room);
         const NotificationLog log(m_dir->filePath(QStringLiteral("LogPDV")));
         const QString file = log.folder() + QStringLiteral("/Notificacoes_251124.txt");
         log.save(QStringLiteral("primeira"), QString());
         const QByteArray before = contents(file);
         {
-            const FileSizeLimit full(rlim_t(before.size()));
-            QVERIFY_THROWS_EXCEPTION(platform::Error,
+            const FileSizeLimit full(rlim_t(before.size() + room));
+            QVERIFY_THROWS_EXCEPTION(platform::InOutError,
                                      log.save(QStringLiteral("segunda"), QString()));
+        }
+        QCOMPARE(openDescriptors(file), 0);
+        QCOMPARE(contents(file), before);
+    }
+
+    // The same on a disk that is really full: the last block of the file has room for the start
+    // of the line only. The error names the cause.
+    void fullDiskCutsThePartLineBack()
+    {
+        SmallDisk disk;
+        if (!disk.isMounted())
+            QSKIP("cannot mount a small file system of our own (needs root)");
+        const NotificationLog log(disk.filePath(QStringLiteral("LogPDV")));
+        const QString file = log.folder() + QStringLiteral("/Notificacoes_251124.txt");
+        log.save(QStringLiteral("primeira"), QString());
+        const QByteArray before = contents(file);
+        disk.fill();
+        try {
+            log.save(QString(3 * 4096, QLatin1Char('x')), QString());
+            QFAIL("the full disk went unnoticed");
+        } catch (const platform::InOutError &error) {
+            QVERIFY2(error.text().contains(qt_error_string(ENOSPC)), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(QStringLiteral("Notificacoes_251124.txt")),
+                     qPrintable(error.text()));
         }
         QCOMPARE(openDescriptors(file), 0);
         QCOMPARE(contents(file), before);

@@ -1,3 +1,5 @@
+#include "SmallDisk.h"
+
 #include "controls/NumEdit.h"
 #include "engine/Report.h"
 #include "engine/Viewer.h"
@@ -18,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -395,6 +400,48 @@ private slots:
         QTRY_COMPARE(thumbnails().renderedCount(), 100);
         QVERIFY2(thumbnails().memoryUsage() < 5 * 1024 * 1024,
                  qPrintable(QString::number(thumbnails().memoryUsage())));
+    }
+
+    void savePdfOnAFullDiskShowsTheError_data()
+    {
+        QTest::addColumn<bool>("fullDevice");
+        QTest::newRow("full disk, earlier file in place") << false;
+        QTest::newRow("/dev/full") << true;
+    }
+
+    // Saving onto a full stick or share: the error box names the file and the cause, and a file
+    // saved there before is left as it was.
+    void savePdfOnAFullDiskShowsTheError()
+    {
+        QFETCH(bool, fullDevice);
+        std::optional<SmallDisk> disk;
+        QString file = QStringLiteral("/dev/full");
+        const QByteArray earlier = "%PDF-1.4 salvo antes";
+        if (fullDevice) {
+            if (!QFile::exists(file))
+                QSKIP("no /dev/full here");
+        } else {
+            disk.emplace();
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small file system of our own (needs root)");
+            file = disk->filePath(QStringLiteral("Report.pdf"));
+            QFile pdf(file);
+            QVERIFY(pdf.open(QIODevice::WriteOnly));
+            pdf.write(earlier);
+            pdf.close();
+            disk->fill();
+        }
+        preview->setPdfFileChooser([&](QWidget *, const QString &) { return file; });
+        preview->B_SalvarPdf->click();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(file), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(qt_error_string(ENOSPC)), qPrintable(errors.first()));
+        if (disk) {
+            QFile pdf(file);
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QCOMPARE(pdf.readAll(), earlier);
+            QCOMPARE(disk->files(), QStringList{QStringLiteral("Report.pdf")});
+        }
     }
 
     // The print-form base shows the report modally and releases the window afterwards.

@@ -1,4 +1,5 @@
 #include "DemoPlant.h"
+#include "SmallDisk.h"
 #include "TableExport.h"
 
 #include "database/Statement.h"
@@ -8,6 +9,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <optional>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,6 +36,47 @@ Run reportHost(const QStringList &arguments)
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
+
+#ifdef Q_OS_LINUX
+// A pseudo-terminal: the program's standard error goes to its terminal side, the test reads what
+// arrives on the other side, as a terminal window would show it.
+class PseudoTerminal
+{
+public:
+    PseudoTerminal() : m_master(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_terminal = QString::fromLocal8Bit(ptsname(m_master));
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    }
+    ~PseudoTerminal()
+    {
+        if (m_master >= 0)
+            close(m_master);
+    }
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    // The terminal side's device, empty when there is none.
+    const QString &terminal() const { return m_terminal; }
+
+    // Takes what has arrived so far (the terminal's small buffer must not fill up).
+    void drain()
+    {
+        char buffer[4096];
+        for (ssize_t got; (got = read(m_master, buffer, sizeof buffer)) > 0;)
+            m_received.append(buffer, got);
+    }
+    // Everything shown, with the terminal's CR LF line ends.
+    QString shown() const { return QString::fromUtf8(m_received); }
+
+private:
+    int m_master;
+    QString m_terminal;
+    QByteArray m_received;
+};
+#endif
 
 // One member of the workbook's zip archive, as unzip prints it.
 QString readText(const QString &path)
@@ -190,6 +240,108 @@ private slots:
         QVERIFY(!run.err.contains(QStringLiteral("errada")));
         QVERIFY(!QFile::exists(m_dir.filePath("x.csv")));
     }
+
+    void fullDiskKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("fullDevice");
+        for (const char *option : {"--csv", "--xlsx", "--pdf"}) {
+            QTest::addRow("%s on a full disk", option) << QString::fromLatin1(option) << false;
+            QTest::addRow("%s on /dev/full", option) << QString::fromLatin1(option) << true;
+        }
+    }
+
+    // Each file is written whole or not at all: on a full disk the command fails with the file
+    // and the cause, and a file written before is left as it was, with nothing beside it.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, fullDevice);
+        std::optional<SmallDisk> disk;
+        QString path = QStringLiteral("/dev/full");
+        const QByteArray earlier = "arquivo gravado antes";
+        if (fullDevice) {
+            if (!QFile::exists(path))
+                QSKIP("no /dev/full here");
+        } else {
+            disk.emplace();
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small file system of our own (needs root)");
+            path = disk->filePath(QStringLiteral("dia.") + option.mid(2));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+            file.close();
+            disk->fill();
+        }
+        const Run run =
+            reportHost({"export", "--connection", connectionFile(m_plant->connectionText()),
+                        "--line", "1", "--date", "2026-12-08", option, path});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                      .arg(path, qt_error_string(ENOSPC))),
+                 qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        if (disk) {
+            QCOMPARE(readText(path).toUtf8(), earlier);
+            QCOMPARE(disk->files(), QStringList{QFileInfo(path).fileName()});
+        } else {
+            QVERIFY(!QFileInfo(path).isFile());
+        }
+    }
+
+#ifdef Q_OS_LINUX
+    // At a terminal the export tells how far it got on standard error; into a pipe it says
+    // nothing there.
+    void progressOnlyOnATerminal()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("progresso.pdf"));
+        const QString csv = m_dir.filePath(QStringLiteral("progresso.csv"));
+        const QStringList arguments{"export",
+                                    "--connection",
+                                    connectionFile(m_plant->connectionText()),
+                                    "--line",
+                                    "1",
+                                    "--date",
+                                    "2026-12-08",
+                                    "--pdf",
+                                    pdf,
+                                    "--csv",
+                                    csv};
+        const Run piped = reportHost(arguments);
+        QVERIFY2(piped.exitCode == 0, qPrintable(piped.err));
+        QCOMPARE(piped.err, QString());
+
+        PseudoTerminal terminal;
+        if (terminal.terminal().isEmpty())
+            QSKIP("no pseudo-terminal here");
+        QProcess process;
+        process.setStandardErrorFile(terminal.terminal());
+        process.start(qEnvironmentVariable("NAVRO_BINARY_DIR") + "/tools/report-host", arguments);
+        QVERIFY(process.waitForStarted());
+        for (int waited = 0; !process.waitForFinished(50); waited += 50) {
+            terminal.drain();
+            QVERIFY(waited < 120000);
+        }
+        terminal.drain();
+        QCOMPARE(process.exitCode(), 0);
+        const QString shown = terminal.shown();
+        const int pages = QRegularExpression(QStringLiteral("PDF: .* \\((\\d+) páginas\\)"))
+                              .match(QString::fromUtf8(process.readAllStandardOutput()))
+                              .captured(1)
+                              .toInt();
+        QVERIFY(pages > 0);
+        for (const QString &line :
+             {QStringLiteral("Executando as instruções do relatório...\r\n"),
+              QStringLiteral("Instruções executadas: 15 linhas no relatório.\r\n"),
+              QStringLiteral("\rPáginas montadas: %1\r\n").arg(pages),
+              QStringLiteral("Gravado: %1\r\n").arg(pdf),
+              QStringLiteral("Gravado: %1\r\n").arg(csv),
+              QStringLiteral("Gravado: %1\r\n")
+                  .arg(m_dir.filePath(QStringLiteral("progresso-motivos.csv")))})
+            QVERIFY2(shown.contains(line), qPrintable(shown));
+    }
+#endif
 
     void workbookHoldsTheSheetsAndTypedCells()
     {

@@ -183,9 +183,31 @@ private slots:
         QVERIFY(process.waitForFinished(30000));
         const QString err = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("uso: report-host")), qPrintable(err));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+
+    void helpPrintsTheUsage_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+        QTest::newRow("help") << "help";
+    }
+
+    // Asked for, the usage is the answer: on standard output, and a success.
+    void helpPrintsTheUsage()
+    {
+        QFETCH(QString, word);
+        QProcess process;
+        process.start(qEnvironmentVariable("NAVRO_BINARY_DIR") + "/tools/report-host", {word});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), reporthost::usage());
+        QCOMPARE(process.readAllStandardError(), QByteArray());
     }
 };
 

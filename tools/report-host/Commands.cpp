@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "Progress.h"
 #include "TableExport.h"
 #include "database/ServerUtilities.h"
 #include "database/Statement.h"
@@ -15,6 +16,7 @@
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -132,6 +134,12 @@ ExportRequest exportRequest(const QStringList &arguments)
     return request;
 }
 
+QString writtenNote(const QString &path)
+{
+    return QStringLiteral("Gravado: %1")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 int exportCommand(const QStringList &arguments)
 {
     const ExportRequest request = exportRequest(arguments);
@@ -144,13 +152,21 @@ int exportCommand(const QStringList &arguments)
                            "escolher.")
                 .arg(request.parameters.idLinhaProducao));
     database::Connection &connection = *Global_Library->DBXConnection;
+    Progress progress;
+    progress.note(QStringLiteral("Executando as instruções do relatório..."));
     const bool imprimiDataEmissao = statements.run(request.parameters);
+    progress.note(QStringLiteral("Instruções executadas: %1 linhas no relatório.")
+                      .arg(statements.relatorio()->rowCount()));
     int pages = 0;
     if (!request.pdfPath.isEmpty()) {
         const auto document = reception_monitoring::layOutReport(
-            connection, statements, request.parameters, imprimiDataEmissao, request.observacao);
-        engine::writePdf(*document, request.pdfPath);
+            connection, statements, request.parameters, imprimiDataEmissao, request.observacao,
+            [&progress](int laidOut) {
+                progress.counting(QStringLiteral("Páginas montadas: %1").arg(laidOut));
+            });
         pages = int(document->pages.size());
+        engine::writePdf(*document, request.pdfPath);
+        progress.note(writtenNote(request.pdfPath));
     }
     statements.reopenLegendas(request.parameters);
 
@@ -158,14 +174,21 @@ int exportCommand(const QStringList &arguments)
     const reports::StatementRows &destinations = *statements.legendaHabilitacoes();
     const reports::StatementRows &reasons = *statements.legenda();
     if (!request.csvPath.isEmpty()) {
-        writeCsvFile(request.csvPath, rows);
-        writeCsvFile(companionPath(request.csvPath, QStringLiteral("habilitacoes")), destinations);
-        writeCsvFile(companionPath(request.csvPath, QStringLiteral("motivos")), reasons);
+        const std::vector<std::pair<QString, const reports::StatementRows *>> files{
+            {request.csvPath, &rows},
+            {companionPath(request.csvPath, QStringLiteral("habilitacoes")), &destinations},
+            {companionPath(request.csvPath, QStringLiteral("motivos")), &reasons}};
+        for (const auto &[path, table] : files) {
+            writeCsvFile(path, *table);
+            progress.note(writtenNote(path));
+        }
     }
-    if (!request.xlsxPath.isEmpty())
+    if (!request.xlsxPath.isEmpty()) {
         writeXlsx(request.xlsxPath, {{QStringLiteral("Relatório"), &rows},
                                      {QStringLiteral("Habilitações"), &destinations},
                                      {QStringLiteral("Motivos"), &reasons}});
+        progress.note(writtenNote(request.xlsxPath));
+    }
     QTextStream(stdout) << QStringLiteral("Relatório: %1 linhas; Habilitações: %2; Motivos: %3\n")
                                .arg(rows.rowCount())
                                .arg(destinations.rowCount())
@@ -241,7 +264,8 @@ QString usage()
         "                        [--gta serie|faixa] [--order lote|chegada]\n"
         "                        [--csv ARQUIVO] [--xlsx ARQUIVO]\n"
         "                        [--pdf ARQUIVO [--observation TEXTO]]\n"
-        "     report-host show --connection ARQUIVO [--modal | --non-modal]\n");
+        "     report-host show --connection ARQUIVO [--modal | --non-modal]\n"
+        "     report-host --help | -h | help\n");
 }
 
 QMap<QString, QString> parseOptions(const QStringList &arguments, const QStringList &known)

@@ -1,12 +1,12 @@
 #include "TableExport.h"
 
 #include "platform/Errors.h"
+#include "platform/WholeFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -85,12 +85,13 @@ QString shownText(const QVariant &value, QMetaType declaredType)
     return value.toString();
 }
 
-// A workbook of libxlsxwriter, closed (and so freed) on every path.
+// A workbook of libxlsxwriter written at file, closed (and so freed) on every path; errors name
+// the target path the workbook is meant for.
 class Workbook
 {
 public:
-    explicit Workbook(const QString &path)
-        : m_path(path), m_book(workbook_new(QFile::encodeName(path).constData()))
+    Workbook(const QString &file, const QString &path)
+        : m_path(path), m_book(workbook_new(QFile::encodeName(file).constData()))
     {
         if (!m_book)
             throw platform::Error(QStringLiteral("Não foi possível criar %1.").arg(path));
@@ -232,22 +233,13 @@ void writeCsv(QIODevice &device, const reports::StatementRows &rows)
             fields << csvField(rows.value(row, col), rows.declaredType(col));
         text += fields.join(QLatin1Char(',')) + lineEnd;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (device.write(bytes) != bytes.size())
-        throw platform::Error(device.errorString());
+    // A failed write is the device's to report (see platform::WholeFile).
+    device.write(text.toUtf8());
 }
 
 void writeCsvFile(const QString &path, const reports::StatementRows &rows)
 {
-    // Written aside and renamed at the end: a failed export leaves no half file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::Error(
-            QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
-    writeCsv(file, rows);
-    if (!file.commit())
-        throw platform::Error(
-            QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+    platform::writeWholeFile(path, [&](QIODevice &device) { writeCsv(device, rows); });
 }
 
 QString companionPath(const QString &path, const QString &suffix)
@@ -263,15 +255,19 @@ QString companionPath(const QString &path, const QString &suffix)
 
 void writeXlsx(const QString &path, const std::vector<Sheet> &sheets)
 {
-    Workbook book(path);
-    Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()),
-                    workbook_add_format(book.get())};
-    format_set_bold(formats.header);
-    format_set_num_format(formats.date, "dd/mm/yyyy");
-    format_set_num_format(formats.dateTime, "dd/mm/yyyy hh:mm");
-    for (const Sheet &sheet : sheets)
-        writeSheet(book.get(), sheet, formats);
-    book.close();
+    // The writer opens its file itself: it makes the workbook aside, which then replaces the
+    // target whole or not at all.
+    platform::writeWholeFileByName(path, [&](const QString &scratchPath) {
+        Workbook book(scratchPath, path);
+        Formats formats{workbook_add_format(book.get()), workbook_add_format(book.get()),
+                        workbook_add_format(book.get())};
+        format_set_bold(formats.header);
+        format_set_num_format(formats.date, "dd/mm/yyyy");
+        format_set_num_format(formats.dateTime, "dd/mm/yyyy hh:mm");
+        for (const Sheet &sheet : sheets)
+            writeSheet(book.get(), sheet, formats);
+        book.close();
+    });
 }
 
 } // namespace reporthost

@@ -28,6 +28,8 @@ CellKind cellKind(const QVariant &value, QMetaType declaredType);
 QString csvField(const QVariant &value, QMetaType declaredType);
 
 // A header line with the column names, then one line per row, CR LF after each, in UTF-8.
+// writeCsv leaves a failed write to the device to report; writeCsvFile writes the file whole or
+// not at all (platform::WholeFile) and throws platform::InOutError naming the file and the cause.
 void writeCsv(QIODevice &device, const reports::StatementRows &rows);
 void writeCsvFile(const QString &path, const reports::StatementRows &rows);
 
@@ -42,7 +44,8 @@ struct Sheet
 };
 
 // One workbook with a sheet per table: header row frozen, numbers as numbers, dates and
-// date-times as dates, columns as wide as their longest text. Errors are thrown.
+// date-times as dates, columns as wide as their longest text. Written whole or not at all like
+// writeCsvFile; errors are thrown.
 void writeXlsx(const QString &path, const std::vector<Sheet> &sheets);
 
 } // namespace reporthost

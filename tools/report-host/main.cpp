@@ -1,5 +1,7 @@
 // report-host: drives the report library in-process, as a host would, from the command line.
 //
+//   report-host --help | -h | help          print the usage; an unknown command prints it on
+//                                           standard error and exits with 2
 //   report-host connect --connection FILE   connect with a host's connection text and print the
 //                                           session's current company and the server time
 //   report-host export --connection FILE --line ID --date YYYY-MM-DD [--gta serie|faixa]
@@ -7,7 +9,9 @@
 //                                           run the report's statements as the form does and
 //                                           write its rows and its two legends
 //                      [--pdf FILE [--observation TEXT]]
-//                                           and the whole report as a PDF, without a window
+//                                           and the whole report as a PDF, without a window;
+//                                           every file is written whole or not at all, and on
+//                                           a terminal standard error shows how far it got
 //   report-host show --connection FILE [--modal | --non-modal]
 //                                           open the report form as a host does (needs a display)
 //   report-host lookup --connection FILE --sql TEXT [--multi]
@@ -40,6 +44,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString command = arguments.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("help")) {
+        QTextStream(stdout) << reporthost::usage();
+        return 0;
+    }
     // Only "show" and "lookup" open windows; the other commands run without a display.
     const bool opensWindows =
         command == QLatin1String("show") || command == QLatin1String("lookup");

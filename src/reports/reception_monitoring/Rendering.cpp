@@ -9,7 +9,8 @@ namespace reception_monitoring {
 std::shared_ptr<engine::Document> layOutReport(database::Connection &connection,
                                                Statements &statements,
                                                const RunParameters &parameters,
-                                               bool imprimiDataEmissao, const QString &observacao)
+                                               bool imprimiDataEmissao, const QString &observacao,
+                                               const std::function<void(int pages)> &pageDone)
 {
     Template report(statements.relatorio(), statements.legendaHabilitacoes(), statements.legenda());
     report.logotipoEmpresa = [&connection] { return GetLogotipoEmpresa(connection); };
@@ -18,7 +19,16 @@ std::shared_ptr<engine::Document> layOutReport(database::Connection &connection,
     report.imprimiDataEmissao = [imprimiDataEmissao] { return imprimiDataEmissao; };
     report.setGtaPorNumeroSerie(parameters.gtaPorNumeroSerie);
     report.ppRelatorio->deviceType = QStringLiteral("Screen");
-    return engine::Layout::generate(*report.ppRelatorio);
+    engine::Layout layout(*report.ppRelatorio);
+    int told = 0;
+    for (bool more = true; more;) {
+        // The last step may complete pages too.
+        more = layout.step();
+        const int pages = int(layout.document()->pages.size());
+        if (pageDone && pages != told)
+            pageDone(told = pages);
+    }
+    return layout.document();
 }
 
 } // namespace reception_monitoring
