@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,10 +95,25 @@ void rememberThumbnailsShown(bool shown)
     settings.setValue(QLatin1String(thumbnailsShownKey), shown);
 }
 
-QString defaultPdfFile(QWidget *parent, const QString &suggested)
+// The file dialog of "Salvar PDF": choosing a type proposes that type's own file.
+TCF_Preview7::PdfFileChoice defaultPdfFile(QWidget *parent, const QString &suggested,
+                                           const QString &suggestedArchive)
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar PDF"), suggested,
-                                        QStringLiteral("PDF (*.pdf)"));
+    const QString plainType = QStringLiteral("PDF (*.pdf)");
+    const QString archiveType = QStringLiteral("PDF/A (arquivo) (*.pdf)");
+    QFileDialog dialog(parent, QStringLiteral("Salvar PDF"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({plainType, archiveType});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &type) {
+        dialog.selectFile(QFileInfo(type == archiveType ? suggestedArchive : suggested).fileName());
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter() == archiveType
+                                                     ? engine::PdfFormat::Archive
+                                                     : engine::PdfFormat::Plain};
 }
 
 } // namespace
@@ -511,13 +525,14 @@ void TCF_Preview7::B_SairClick(QObject *)
 
 void TCF_Preview7::B_SalvarPdfClick(QObject *)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString file =
-        m_pdfFileChooser(this, QDir(folder).filePath(QStringLiteral("Report.pdf")));
-    if (!file.isEmpty())
-        ppViewer1->exportPdf(file);
+    const engine::Report *report = ppViewer1->report();
+    if (!report)
+        return;
+    const PdfFileChoice choice =
+        m_pdfFileChooser(this, engine::documentsFile(report->printFileName),
+                         engine::documentsFile(report->archiveFileName));
+    if (!choice.file.isEmpty())
+        ppViewer1->exportPdf(choice.file, choice.format);
 }
 
 void TCF_Preview7::B_MiniaturasClick(QObject *)

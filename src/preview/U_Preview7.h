@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Devices.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStyle>
@@ -71,9 +73,17 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
 
-    // Asks where to save the PDF; the default shows a file dialog on "Report.pdf" in the user's
-    // documents folder. An empty answer saves nothing. Tests replace it.
-    using PdfFileChooser = std::function<QString(QWidget *parent, const QString &suggested)>;
+    // Where to save the PDF and as which type: a plain PDF, or an archive that lasts (PDF/A-1b).
+    struct PdfFileChoice
+    {
+        QString file;
+        engine::PdfFormat format = engine::PdfFormat::Plain;
+    };
+    // Asks where to save the PDF; the default shows a file dialog whose types "PDF" and
+    // "PDF/A (arquivo)" propose the two suggested files ("Report.pdf" and "ReportArchive.pdf" in
+    // the user's documents folder). An empty file saves nothing. Tests replace it.
+    using PdfFileChooser = std::function<PdfFileChoice(QWidget *parent, const QString &suggested,
+                                                       const QString &suggestedArchive)>;
     void setPdfFileChooser(PdfFileChooser chooser);
 
     void FormShow(QObject *Sender);

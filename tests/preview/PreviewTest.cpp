@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -292,21 +293,70 @@ private slots:
         QCOMPARE(generations, 2); // printing generates the report again for the printer
     }
 
+    void savePdfWritesTheShownReport_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("PDF") << int(engine::PdfFormat::Plain) << false;
+        QTest::newRow("PDF/A (arquivo)") << int(engine::PdfFormat::Archive) << true;
+    }
+
     void savePdfWritesTheShownReport()
     {
+        QFETCH(int, format);
+        QFETCH(bool, archive);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("saved.pdf"));
-        QString suggested;
-        preview->setPdfFileChooser([&](QWidget *, const QString &proposal) {
-            suggested = proposal;
-            return file;
-        });
+        QString suggested, suggestedArchive;
+        preview->setPdfFileChooser(
+            [&](QWidget *, const QString &proposal, const QString &archiveProposal) {
+                suggested = proposal;
+                suggestedArchive = archiveProposal;
+                return TCF_Preview7::PdfFileChoice{file, engine::PdfFormat(format)};
+            });
         preview->B_SalvarPdf->click();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        QVERIFY(suggested.endsWith(QStringLiteral("/Report.pdf")));
+        QCOMPARE(suggested, engine::documentsFile(QStringLiteral("Report.pdf")));
+        QCOMPARE(suggestedArchive, engine::documentsFile(QStringLiteral("ReportArchive.pdf")));
         QFile pdf(file);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.contains("<pdfaid:part>1</pdfaid:part>"), archive);
+    }
+
+    // Imprime's print dialog proposes a PDF file in the documents folder; a dialog that chooses
+    // the file output gets the pages written by the same writer as "Salvar PDF" (with the
+    // report's properties), and a file that cannot be written is an error, not a half file.
+    void printToFileWritesThePdf()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("printed.pdf"));
+        QString proposed;
+        viewer().setPrinterChooser([&](QPrinter &printer, int) {
+            proposed = printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        });
+        preview->B_Imprime->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(proposed, engine::documentsFile(QStringLiteral("Report.pdf")));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.contains("<xmp:CreatorTool>V95396_IR20391</xmp:CreatorTool>"));
+        // The chosen range: two page objects.
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+        QCOMPARE(QString::fromLatin1(bytes).count(page), 2);
+
+        file = dir.filePath(QStringLiteral("missing/folder/printed.pdf"));
+        preview->B_Imprime->click();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!QFile::exists(file));
     }
 
     // A click on a thumbnail goes to its page as the page box does: the box, the status line and
@@ -431,7 +481,9 @@ private slots:
             pdf.close();
             disk->fill();
         }
-        preview->setPdfFileChooser([&](QWidget *, const QString &) { return file; });
+        preview->setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
+            return TCF_Preview7::PdfFileChoice{file};
+        });
         preview->B_SalvarPdf->click();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(file), qPrintable(errors.first()));
