@@ -1,8 +1,11 @@
 #include "engine/Devices.h"
 
+#include "engine/PdfProperties.h"
 #include "platform/Errors.h"
 #include "platform/WholeFile.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTextLayout>
 #include <cmath>
 #include <optional>
@@ -73,8 +77,21 @@ private:
     QHash<std::pair<quint16, QString>, Entry> m_entries;
 };
 
+// A picture as it lies on white paper: no transparency left.
+QImage onWhitePaper(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    return opaque;
+}
+
 void paintList(QPainter &painter, const Page &page, const Resources &resources,
-               bool atLeastOnePixelRules, TextRuns *texts)
+               bool atLeastOnePixelRules, TextRuns *texts, bool opaqueImages = false)
 {
     painter.save();
     // Painted in font units, the fonts' own scale, so that text needs no transform of its own.
@@ -161,10 +178,14 @@ void paintList(QPainter &painter, const Page &page, const Resources &resources,
                              QPointF((p.x + p.w) / unit, (p.y + p.h) / unit));
             break;
         }
-        case Primitive::Kind::Image:
-            painter.drawImage(QRectF(p.x / unit, p.y / unit, p.w / unit, p.h / unit),
-                              resources.image(p.resource));
+        case Primitive::Kind::Image: {
+            const QRectF box(p.x / unit, p.y / unit, p.w / unit, p.h / unit);
+            if (opaqueImages)
+                painter.drawImage(box, onWhitePaper(resources.image(p.resource)));
+            else
+                painter.drawImage(box, resources.image(p.resource));
             break;
+        }
         }
     }
     painter.restore();
@@ -189,37 +210,80 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
     painter.restore();
 }
 
-void writePdf(const Document &document, QIODevice &device)
+QByteArray pdfData(const Document &document, PdfFormat format)
 {
     if (document.pages.empty())
         throw platform::Error(QStringLiteral("O relatório não tem páginas para gravar."));
-    QPdfWriter writer(&device);
-    writer.setTitle(document.name);
-    writer.setCreator(QStringLiteral("V95396_IR20391"));
-    writer.setResolution(1200);
-    writer.setPageLayout(paperOf(*document.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw platform::Error(QStringLiteral("Não foi possível iniciar o PDF."));
-    const double scale = writer.resolution() / 25400.0;
-    TextRuns texts;
-    bool first = true;
-    for (const auto &page : document.pages) {
-        if (!first) {
-            writer.setPageLayout(paperOf(*page));
-            writer.newPage();
+    const bool archive = format == PdfFormat::Archive;
+    DocumentInfo info = document.info;
+    if (info.title.isEmpty())
+        info.title = document.name;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        if (archive)
+            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setTitle(info.title);
+        writer.setCreator(pdfCreator());
+        writer.setDocumentXmpMetadata(xmpPacket(info, archive));
+        writer.setResolution(1200);
+        writer.setPageLayout(paperOf(*document.pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw platform::Error(QStringLiteral("Não foi possível gerar o PDF."));
+        const double scale = writer.resolution() / 25400.0;
+        TextRuns texts;
+        bool first = true;
+        for (const auto &page : document.pages) {
+            if (!first) {
+                writer.setPageLayout(paperOf(*page));
+                writer.newPage();
+            }
+            first = false;
+            painter.resetTransform();
+            painter.scale(scale, scale);
+            paintList(painter, *page, *document.resources, false, &texts, archive);
         }
-        first = false;
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        paintList(painter, *page, *document.resources, false, &texts);
+        if (!painter.end())
+            throw platform::Error(QStringLiteral("Não foi possível gerar o PDF."));
     }
-    painter.end();
+    return withDocumentInfo(buffer.data(), info);
 }
 
-void writePdf(const Document &document, const QString &fileName)
+void writePdf(const Document &document, QIODevice &device, PdfFormat format)
 {
-    platform::writeWholeFile(fileName, [&](QIODevice &device) { writePdf(document, device); });
+    const QByteArray data = pdfData(document, format);
+    device.write(data);
+}
+
+void writePdf(const Document &document, const QString &fileName, PdfFormat format)
+{
+    const QByteArray data = pdfData(document, format);
+    platform::writeWholeFile(fileName, [&](QIODevice &device) { device.write(data); });
+}
+
+QString documentsFile(const QString &fileName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+void offerPrintToFile(QPrinter &printer, const QString &fileName)
+{
+#ifdef Q_OS_WIN
+    // The native dialog has its own "print to file" and asks for the file's name itself; a name
+    // set here would send a print meant for the printer into that file.
+    Q_UNUSED(printer);
+    Q_UNUSED(fileName);
+#else
+    printer.setOutputFileName(documentsFile(fileName));
+    // The printer stays the dialog's first choice where there is one; the file is proposed for
+    // its file output. Qt's dialog forgets the name when the user keeps a printer.
+    printer.setOutputFormat(QPrinter::NativeFormat);
+#endif
 }
 
 void print(const Document &document, QPrinter &printer, int firstPage, int lastPage)
@@ -229,6 +293,18 @@ void print(const Document &document, QPrinter &printer, int firstPage, int lastP
     lastPage = std::min(count, lastPage);
     if (firstPage > lastPage)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file writes the chosen pages as "Salvar PDF" writes them, with the
+        // report's properties, and never leaves half a file.
+        Document chosen;
+        chosen.name = document.name;
+        chosen.info = document.info;
+        chosen.resources = document.resources;
+        chosen.pages.assign(document.pages.begin() + (firstPage - 1),
+                            document.pages.begin() + lastPage);
+        writePdf(chosen, printer.outputFileName());
+        return;
+    }
     printer.setFullPage(true);
     printer.setDocName(document.name);
     printer.setPageLayout(paperOf(*document.pages[size_t(firstPage - 1)]));

@@ -2,6 +2,7 @@
 
 #include "engine/Page.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -21,18 +22,40 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
 void paintPage(QPainter &painter, const Page &page, const Resources &resources,
                const QRectF &target, bool atLeastOnePixelRules = false);
 
-// Writes the pages as a PDF with the document's fonts embedded as subsets into an open device.
-// The PDF engine does not look at the results of its writes: the device must keep them (see
-// platform::WholeFile).
-void writePdf(const Document &document, QIODevice &device);
+enum class PdfFormat
+{
+    // PDF 1.4.
+    Plain,
+    // PDF/A-1b, for documents kept for years: every font embedded, the metadata as XMP, an sRGB
+    // output intent, no transparency.
+    Archive
+};
+
+// The pages as a PDF with the document's fonts embedded as subsets and its properties (title,
+// subject, author, creation date) in the document information and the XMP metadata. Throws
+// platform::Error when there is nothing to write.
+QByteArray pdfData(const Document &document, PdfFormat format = PdfFormat::Plain);
+
+// Writes the PDF (see pdfData) into an open device. The device must keep the results of its
+// writes (see platform::WholeFile).
+void writePdf(const Document &document, QIODevice &device, PdfFormat format = PdfFormat::Plain);
 
 // Writes the pages to a PDF file whole or not at all (platform::WholeFile): a failed write, a
 // full disk above all, throws platform::InOutError naming the file and the cause and leaves an
 // earlier file of that name as it was.
-void writePdf(const Document &document, const QString &fileName);
+void writePdf(const Document &document, const QString &fileName,
+              PdfFormat format = PdfFormat::Plain);
+
+// The file of that name in the user's documents folder (the home folder where there is none).
+QString documentsFile(const QString &fileName);
+
+// Proposes printing to a PDF file of that name in the documents folder, for a print dialog that
+// offers printing to a file; a printer stays the first choice.
+void offerPrintToFile(QPrinter &printer, const QString &fileName);
 
 // Prints pages first to last (numbers from 1, clamped to the document) on a printer that is
-// already set up; the paper follows the pages. Throws platform::Error when printing fails.
+// already set up; the paper follows the pages. A printer set to print to a PDF file gets those
+// pages written as writePdf writes them. Throws platform::Error when printing fails.
 void print(const Document &document, QPrinter &printer, int firstPage, int lastPage);
 
 // The page as an image at that resolution, white background.

@@ -36,6 +36,8 @@ void Layout::start()
     d->writing.startTime = QDateTime::currentDateTime();
     if (d->report.beforePrint)
         d->report.beforePrint();
+    d->document->info = d->report.info;
+    d->document->info.created = d->writing.startTime;
     d->rows.report = &d->report;
     d->rows.source = d->report.source.get();
     if (d->rows.source)

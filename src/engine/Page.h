@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -138,10 +139,23 @@ private:
     std::vector<QString> m_strings;
 };
 
+// What a written file says about the report in its properties (title, subject, author and
+// creation date), so that a folder of reports can be searched by them.
+struct DocumentInfo
+{
+    QString title;
+    QString subject;
+    QString author;
+    // The moment the report was generated, which its pages print as the emission time.
+    QDateTime created;
+};
+
 // The pages of one generation and what they share.
 struct Document
 {
+    // The name the print queue shows.
     QString name;
+    DocumentInfo info;
     std::shared_ptr<Resources> resources = std::make_shared<Resources>();
     std::vector<std::shared_ptr<const Page>> pages;
 };

@@ -129,6 +129,13 @@ public:
     Group *addGroup(const QString &field);
 
     QString documentName = QStringLiteral("Report");
+    // The files proposed, in the user's documents folder, for printing to a file (a PDF) and for
+    // the archive (a PDF/A file).
+    QString printFileName = QStringLiteral("Report.pdf");
+    QString archiveFileName = QStringLiteral("ReportArchive.pdf");
+    // The properties of the files written from this report; may be set by beforePrint. The
+    // creation date is always the generation's start.
+    DocumentInfo info;
     PageSetup page;
     std::shared_ptr<RowSource> source;
     Band title{Band::Kind::Title};

@@ -37,6 +37,8 @@ bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent)
     dialog.setMinMax(1, std::max(1, pageCount));
     dialog.setFromTo(1, std::max(1, pageCount));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // Printing to a file is offered: a PDF, proposed in the documents folder.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -64,6 +66,7 @@ void Viewer::setReport(Report *report)
     updateScrollBars();
     viewport()->update();
     setStatus(QString());
+    emit pageCountChanged();
 }
 
 void Viewer::PrintToDevices()
@@ -74,11 +77,13 @@ void Viewer::PrintToDevices()
     m_pageNumber = 0;
     m_report->deviceType = QStringLiteral("Screen");
     m_generation = std::make_unique<Generation>(*m_report);
+    emit pageCountChanged();
     connect(m_generation.get(), &Generation::pagesAdded, this, [this] {
         if (m_pageNumber == 0)
             showPage(1);
         else
             updateStatus();
+        emit pageCountChanged();
     });
     connect(m_generation.get(), &Generation::ended, this, &Viewer::updateStatus);
     connect(m_generation.get(), &Generation::failed, this, &Viewer::generationFailed);
@@ -91,6 +96,7 @@ void Viewer::PrintToDevices()
     }
     if (m_pageNumber == 0 && pageCount() > 0)
         showPage(1);
+    emit pageCountChanged();
 }
 
 void Viewer::Cancel()
@@ -359,6 +365,7 @@ void Viewer::Print()
     const int count = pageCount();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_report->documentName);
+    offerPrintToFile(printer, m_report->printFileName);
     if (!m_printerChooser(printer, count))
         return;
     int first = 1, last = std::numeric_limits<int>::max();
@@ -379,7 +386,7 @@ void Viewer::Print()
     updateStatus();
 }
 
-void Viewer::exportPdf(const QString &fileName)
+void Viewer::exportPdf(const QString &fileName, PdfFormat format)
 {
     if (!m_generation)
         return;
@@ -387,7 +394,7 @@ void Viewer::exportPdf(const QString &fileName)
     m_generation->waitForEnd();
     if (!self)
         return;
-    writePdf(*m_generation->document(), fileName);
+    writePdf(*m_generation->document(), fileName, format);
 }
 
 void Viewer::setPrinterChooser(PrinterChooser chooser)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Devices.h"
 #include "engine/Generation.h"
 
 #include <QAbstractScrollArea>
@@ -79,8 +80,9 @@ public:
     // Prints the report through the print dialog: the report is generated again for the device
     // "Printer" (its handlers run again) and the chosen page range is printed.
     void Print();
-    // Writes the pages shown to a PDF file; throws platform::Error when it cannot.
-    void exportPdf(const QString &fileName);
+    // Writes the pages shown to a PDF file, plain or as an archive (PDF/A-1b); throws
+    // platform::Error when it cannot.
+    void exportPdf(const QString &fileName, PdfFormat format = PdfFormat::Plain);
 
     // Chooses the printer and page range; the default shows the print dialog. Tests replace it.
     using PrinterChooser = std::function<bool(QPrinter &printer, int pageCount)>;
@@ -91,6 +93,8 @@ public:
 
 signals:
     void pageChanged();
+    // Pages were laid out, or the pages shown were dropped (a new report, a new generation).
+    void pageCountChanged();
     void statusChanged();
     // The generation for the screen stopped on an error after PrintToDevices had returned; the
     // pages complete before it stay. The viewer shows no message: its window does.

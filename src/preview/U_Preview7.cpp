@@ -5,21 +5,23 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "preview/PageThumbnails.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,10 +79,41 @@ QLabel *navyLabel(QWidget *parent, const QString &name, const QString &text, QPo
     return label;
 }
 
-QString defaultPdfFile(QWidget *parent, const QString &suggested)
+// Whether the thumbnail column shows is the user's choice, kept for the next preview in the
+// user's settings (the registry on Windows). Shown unless the user hid it.
+const char *const thumbnailsShownKey = "miniaturas/visiveis";
+
+bool thumbnailsShown()
 {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar PDF"), suggested,
-                                        QStringLiteral("PDF (*.pdf)"));
+    const QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
+    return settings.value(QLatin1String(thumbnailsShownKey), true).toBool();
+}
+
+void rememberThumbnailsShown(bool shown)
+{
+    QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
+    settings.setValue(QLatin1String(thumbnailsShownKey), shown);
+}
+
+// The file dialog of "Salvar PDF": choosing a type proposes that type's own file.
+TCF_Preview7::PdfFileChoice defaultPdfFile(QWidget *parent, const QString &suggested,
+                                           const QString &suggestedArchive)
+{
+    const QString plainType = QStringLiteral("PDF (*.pdf)");
+    const QString archiveType = QStringLiteral("PDF/A (arquivo) (*.pdf)");
+    QFileDialog dialog(parent, QStringLiteral("Salvar PDF"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({plainType, archiveType});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &type) {
+        dialog.selectFile(QFileInfo(type == archiveType ? suggestedArchive : suggested).fileName());
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter() == archiveType
+                                                     ? engine::PdfFormat::Archive
+                                                     : engine::PdfFormat::Plain};
 }
 
 } // namespace
@@ -106,7 +139,16 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
     ppViewer1->setZoomSetting(Zoom::PageWidth);
     ppViewer1->setFocusPolicy(Qt::NoFocus);
     ppViewer1->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(ppViewer1, 1);
+    Miniaturas = new preview::PageThumbnails(ppViewer1, this);
+    Miniaturas->setObjectName(QStringLiteral("Miniaturas"));
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->setSpacing(0);
+    pageRow->addWidget(Miniaturas);
+    pageRow->addWidget(ppViewer1, 1);
+    layout->addLayout(pageRow, 1);
+    B_Miniaturas->setChecked(thumbnailsShown());
+    Miniaturas->setVisible(B_Miniaturas->isChecked());
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -124,6 +166,9 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
             [this] { ppViewer1PageChange(ppViewer1); });
     connect(ppViewer1, &engine::Viewer::statusChanged, this,
             [this] { ppViewer1StatusChange(ppViewer1); });
+    connect(Miniaturas, &preview::PageThumbnails::pageClicked, this, [this](int page) {
+        platform::runReportingErrors([=, this] { MiniaturasPageClick(Miniaturas, page); });
+    });
     // The engine reports an error of a page laid out in the background; shown like any error of
     // a user action.
     connect(ppViewer1, &engine::Viewer::generationFailed, this, &platform::handleError);
@@ -163,10 +208,16 @@ void TCF_Preview7::buildToolBar()
                                    QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                    QStyle::SP_DialogSaveButton);
     B_SalvarPdf->setFixedWidth(87);
+    B_Miniaturas = addCommandButton(QStringLiteral("B_Miniaturas"), QStringLiteral("Miniaturas"),
+                                    QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"),
+                                    QStyle::SP_FileDialogListView);
+    B_Miniaturas->setFixedWidth(87);
+    B_Miniaturas->setCheckable(true);
 
     onClick(B_Sair, &TCF_Preview7::B_SairClick);
     onClick(B_Imprime, &TCF_Preview7::B_ImprimeClick);
     onClick(B_SalvarPdf, &TCF_Preview7::B_SalvarPdfClick);
+    onClick(B_Miniaturas, &TCF_Preview7::B_MiniaturasClick);
 }
 
 QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
@@ -474,13 +525,31 @@ void TCF_Preview7::B_SairClick(QObject *)
 
 void TCF_Preview7::B_SalvarPdfClick(QObject *)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    const QString file =
-        m_pdfFileChooser(this, QDir(folder).filePath(QStringLiteral("Report.pdf")));
-    if (!file.isEmpty())
-        ppViewer1->exportPdf(file);
+    const engine::Report *report = ppViewer1->report();
+    if (!report)
+        return;
+    const PdfFileChoice choice =
+        m_pdfFileChooser(this, engine::documentsFile(report->printFileName),
+                         engine::documentsFile(report->archiveFileName));
+    if (!choice.file.isEmpty())
+        ppViewer1->exportPdf(choice.file, choice.format);
+}
+
+void TCF_Preview7::B_MiniaturasClick(QObject *)
+{
+    const bool shown = B_Miniaturas->isChecked();
+    Miniaturas->setVisible(shown);
+    if (shown)
+        Miniaturas->ensureVisible(ppViewer1->AbsolutePageNo());
+    rememberThumbnailsShown(shown);
+}
+
+// A thumbnail's page is reached as a typed page is: through the page box, which then shows it,
+// as does the status line.
+void TCF_Preview7::MiniaturasPageClick(QObject *, int PageNumber)
+{
+    NumEdit1->setValue(PageNumber);
+    NumEdit1Exit(NumEdit1);
 }
 
 void TCF_Preview7::Imprime1Click(QObject *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Devices.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStyle>
@@ -18,6 +20,10 @@ namespace engine {
 class Report;
 class Viewer;
 } // namespace engine
+
+namespace preview {
+class PageThumbnails;
+}
 
 // The window a report is shown in before (or instead of) printing: close and print buttons, page
 // navigation with a typed page number, a zoom list, a status line, a pop-up menu with shortcuts,
@@ -50,6 +56,11 @@ public:
     QComboBox *AdrockComboBox1 = nullptr;
     // Beyond the classic tool bar, after the zoom group: writes the shown report to a PDF file.
     QToolButton *B_SalvarPdf = nullptr;
+    // Shows or hides the thumbnail column; the choice holds for the next preview too.
+    QToolButton *B_Miniaturas = nullptr;
+    // Left of the page: a thumbnail of every page laid out, the shown one marked; a click goes to
+    // that page as the page box does. No tab stop.
+    preview::PageThumbnails *Miniaturas = nullptr;
     engine::Viewer *ppViewer1 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *L_Status = nullptr;
@@ -62,9 +73,17 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
 
-    // Asks where to save the PDF; the default shows a file dialog on "Report.pdf" in the user's
-    // documents folder. An empty answer saves nothing. Tests replace it.
-    using PdfFileChooser = std::function<QString(QWidget *parent, const QString &suggested)>;
+    // Where to save the PDF and as which type: a plain PDF, or an archive that lasts (PDF/A-1b).
+    struct PdfFileChoice
+    {
+        QString file;
+        engine::PdfFormat format = engine::PdfFormat::Plain;
+    };
+    // Asks where to save the PDF; the default shows a file dialog whose types "PDF" and
+    // "PDF/A (arquivo)" propose the two suggested files ("Report.pdf" and "ReportArchive.pdf" in
+    // the user's documents folder). An empty file saves nothing. Tests replace it.
+    using PdfFileChooser = std::function<PdfFileChoice(QWidget *parent, const QString &suggested,
+                                                       const QString &suggestedArchive)>;
     void setPdfFileChooser(PdfFileChooser chooser);
 
     void FormShow(QObject *Sender);
@@ -81,6 +100,8 @@ public:
     void B_ImprimeClick(QObject *Sender);
     void B_SairClick(QObject *Sender);
     void B_SalvarPdfClick(QObject *Sender);
+    void B_MiniaturasClick(QObject *Sender);
+    void MiniaturasPageClick(QObject *Sender, int PageNumber);
     void Imprime1Click(QObject *Sender);
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);

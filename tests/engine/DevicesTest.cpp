@@ -2,6 +2,7 @@
 #include "SmallDisk.h"
 
 #include "engine/Devices.h"
+#include "engine/PdfProperties.h"
 #include "platform/Errors.h"
 
 #include <QPrinter>
@@ -43,6 +44,16 @@ QMultiMap<QString, WordBox> wordBoxes(const QString &pdf)
     return boxes;
 }
 
+// What a poppler tool prints for a PDF, or an empty text when it fails.
+QString popplerOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 std::unique_ptr<Report> a4Report(std::shared_ptr<RowSource> source)
 {
     auto report = smallReport(std::move(source));
@@ -66,6 +77,11 @@ private slots:
     void unwritableFileIsAClearError();
     void fullDiskKeepsTheEarlierFile_data();
     void fullDiskKeepsTheEarlierFile();
+    void pdfCarriesTheDocumentProperties_data();
+    void pdfCarriesTheDocumentProperties();
+    void archiveReadsBackAsThePlainPdf();
+    void archiveHasNoTransparency();
+    void propertiesNeedAPdfAsQtWritesIt();
 
 private:
     QTemporaryDir m_folder;
@@ -268,6 +284,135 @@ void DevicesTest::fullDiskKeepsTheEarlierFile()
         QCOMPARE(file.readAll(), earlier);
         QCOMPARE(disk->files(), QStringList{QFileInfo(path).fileName()});
     }
+}
+
+void DevicesTest::pdfCarriesTheDocumentProperties_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("archive");
+    QTest::newRow("plain PDF") << int(PdfFormat::Plain) << false;
+    QTest::newRow("PDF/A-1b archive") << int(PdfFormat::Archive) << true;
+}
+
+// Title, subject, author and the generation's time in the document information and the XMP
+// metadata; the archive identifies itself as PDF/A-1b and embeds every font.
+void DevicesTest::pdfCarriesTheDocumentProperties()
+{
+    QFETCH(int, format);
+    QFETCH(bool, archive);
+    auto report = a4Report(groupedRows({{"A", 30}}));
+    report->info.title = QStringLiteral("Recepção (curral) & <lotes>");
+    report->info.subject = QStringLiteral("Linha Produção: Bovinos 1 - Data do Abate: 15/12/2026");
+    report->info.author = QStringLiteral("JOÃO");
+    const auto document = Layout::generate(*report);
+    QVERIFY(document->info.created.isValid());
+    QVERIFY(qAbs(document->info.created.secsTo(QDateTime::currentDateTime())) < 60);
+    const QString pdf = m_folder.filePath(QStringLiteral("properties.pdf"));
+    writePdf(*document, pdf, PdfFormat(format));
+    QCOMPARE(pdfPageCount(pdf), int(document->pages.size()));
+
+    const QString info =
+        popplerOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-isodates"), pdf});
+    const auto field = [&info](const QString &name) {
+        const auto m = QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(name),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
+        return m.hasMatch() ? m.captured(1).trimmed() : QString();
+    };
+    QCOMPARE(field("Title"), report->info.title);
+    QCOMPARE(field("Subject"), report->info.subject);
+    QCOMPARE(field("Author"), report->info.author);
+    QCOMPARE(field("Creator"), QStringLiteral("V95396_IR20391"));
+    const QDateTime created = QDateTime::fromString(field("CreationDate"), Qt::ISODate);
+    QVERIFY2(created.isValid(), qPrintable(info));
+    QCOMPARE(created.toSecsSinceEpoch(), document->info.created.toSecsSinceEpoch());
+
+    const QString meta = popplerOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    QVERIFY2(meta.contains(QStringLiteral("Recepção (curral) &amp; &lt;lotes&gt;")),
+             qPrintable(meta));
+    QVERIFY(meta.contains(report->info.subject));
+    QVERIFY(meta.contains(QStringLiteral("<rdf:li>JOÃO</rdf:li>")));
+    QVERIFY(meta.contains(document->info.created.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))));
+    QCOMPARE(meta.contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>")), archive);
+    QCOMPARE(meta.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")), archive);
+    if (archive)
+        QVERIFY2(field("PDF version") == QStringLiteral("1.4"), qPrintable(info));
+
+    const QStringList fonts =
+        popplerOutput(QStringLiteral("pdffonts"), {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &font : fonts)
+        QVERIFY2(font.contains(QRegularExpression(
+                     QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))),
+                 qPrintable(font));
+
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.contains("/S/GTS_PDFA1") || bytes.contains("/S /GTS_PDFA1"), archive);
+    QCOMPARE(bytes.contains("/DestOutputProfile"), archive);
+}
+
+// The archive holds the same pages as the plain PDF: every word in the same place.
+void DevicesTest::archiveReadsBackAsThePlainPdf()
+{
+    auto report = a4Report(groupedRows({{"A", 40}, {"B", 25}}));
+    const auto document = Layout::generate(*report);
+    const QString plain = m_folder.filePath(QStringLiteral("plain.pdf"));
+    const QString archive = m_folder.filePath(QStringLiteral("archive.pdf"));
+    writePdf(*document, plain);
+    writePdf(*document, archive, PdfFormat::Archive);
+    const QString plainWords = popplerOutput(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("-bbox"), plain, QStringLiteral("-")});
+    const QString archiveWords = popplerOutput(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), archive, QStringLiteral("-")});
+    const auto pagesAndWords = [](const QString &html) {
+        static const QRegularExpression markup(QStringLiteral("<(page|word)[^>]*>[^<]*"));
+        QStringList found;
+        for (auto it = markup.globalMatch(html); it.hasNext();)
+            found << it.next().captured(0);
+        return found;
+    };
+    QVERIFY(plainWords.contains(QStringLiteral(">B25</word>")));
+    QCOMPARE(pagesAndWords(archiveWords), pagesAndWords(plainWords));
+}
+
+// A picture with an alpha channel lies on white paper in the archive: no soft mask, no constant
+// alpha other than opaque.
+void DevicesTest::archiveHasNoTransparency()
+{
+    auto report = smallReport(groupedRows({{"A", 1}}));
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 0, 128, 100));
+    auto *image = place<Image>(report->header, 0, 0, 20 * mm, 10 * mm);
+    image->picture = logo;
+    const auto document = Layout::generate(*report);
+    const QString plain = m_folder.filePath(QStringLiteral("transparent.pdf"));
+    const QString archive = m_folder.filePath(QStringLiteral("opaque.pdf"));
+    writePdf(*document, plain);
+    writePdf(*document, archive, PdfFormat::Archive);
+    const auto read = [](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // A soft mask is an object of its own ("/SMask /None" in a graphics state means none).
+    static const QRegularExpression softMask(QStringLiteral("/SMask\\s+\\d+\\s+0\\s+R"));
+    QVERIFY(softMask.match(QString::fromLatin1(read(plain))).hasMatch()); // the alpha stays there
+    const QByteArray bytes = read(archive);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(!softMask.match(QString::fromLatin1(bytes)).hasMatch());
+    static const QRegularExpression alpha(QStringLiteral("/(CA|ca)\\s*(0|0?\\.\\d+)\\b"));
+    QVERIFY(!alpha.match(QString::fromLatin1(bytes)).hasMatch());
+}
+
+void DevicesTest::propertiesNeedAPdfAsQtWritesIt()
+{
+    DocumentInfo info;
+    info.title = QStringLiteral("x");
+    for (const QByteArray &damaged :
+         {QByteArray(), QByteArray("%PDF-1.4\nstartxref\n9\n%%EOF"),
+          QByteArray("%PDF-1.4\nxref\n0 1\ntrailer\n<<>>\nstartxref\n9\n")})
+        QVERIFY_THROWS_EXCEPTION(platform::Error, withDocumentInfo(damaged, info));
 }
 
 QTEST_MAIN(DevicesTest)

@@ -6,13 +6,17 @@
 #include "forms/C_Print_Form7.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
+#include "preview/PageThumbnails.h"
 #include "preview/U_Preview7.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,14 +29,16 @@ namespace {
 
 constexpr engine::Length mm = 1000;
 
-// Enough rows of 10 mm for several A4 portrait pages, each page taller than the window at page
-// width, so that there is always something to scroll.
-std::unique_ptr<engine::Report> pagedReport(int *generations)
+// Rows of 10 mm on A4 portrait pages, 28 to a page (120 rows make 5 pages), each page taller
+// than the window at page width, so that there is always something to scroll.
+constexpr int rowsPerPage = 28;
+
+std::unique_ptr<engine::Report> pagedReport(int *generations, int rowCount = 120)
 {
     auto report = std::make_unique<engine::Report>();
     report->page = engine::PageSetup::a4(engine::PageSetup::Orientation::Portrait);
     std::vector<QVariantList> rows;
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= rowCount; ++i)
         rows.push_back({QStringLiteral("Linha %1").arg(i)});
     report->source = std::make_shared<engine::TableSource>(QStringList{QStringLiteral("N")}, rows);
     report->detail.height = 10 * mm;
@@ -58,18 +64,31 @@ class PreviewTest : public QObject
 
     void waitForAllPages() { QTRY_VERIFY_WITH_TIMEOUT(!viewer().isGenerating(), 10000); }
 
+    preview::PageThumbnails &thumbnails() { return *preview->Miniaturas; }
+
+    void showNewPreview()
+    {
+        preview = std::make_unique<TCF_Preview7>();
+        preview->ppViewer1->setReport(report.get());
+        preview->resize(941, 658);
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+    }
+
 private slots:
+    void initTestCase()
+    {
+        // The remembered thumbnail choice goes to a throwaway settings folder.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     void init()
     {
         generations = 0;
         errors.clear();
         platform::setErrorPresenter([this](const QString &text) { errors << text; });
         report = pagedReport(&generations);
-        preview = std::make_unique<TCF_Preview7>();
-        preview->ppViewer1->setReport(report.get());
-        preview->resize(941, 658);
-        preview->show();
-        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+        showNewPreview();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(preview->NumEdit1));
         waitForAllPages();
     }
@@ -274,21 +293,163 @@ private slots:
         QCOMPARE(generations, 2); // printing generates the report again for the printer
     }
 
+    void savePdfWritesTheShownReport_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("PDF") << int(engine::PdfFormat::Plain) << false;
+        QTest::newRow("PDF/A (arquivo)") << int(engine::PdfFormat::Archive) << true;
+    }
+
     void savePdfWritesTheShownReport()
     {
+        QFETCH(int, format);
+        QFETCH(bool, archive);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("saved.pdf"));
-        QString suggested;
-        preview->setPdfFileChooser([&](QWidget *, const QString &proposal) {
-            suggested = proposal;
-            return file;
-        });
+        QString suggested, suggestedArchive;
+        preview->setPdfFileChooser(
+            [&](QWidget *, const QString &proposal, const QString &archiveProposal) {
+                suggested = proposal;
+                suggestedArchive = archiveProposal;
+                return TCF_Preview7::PdfFileChoice{file, engine::PdfFormat(format)};
+            });
         preview->B_SalvarPdf->click();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        QVERIFY(suggested.endsWith(QStringLiteral("/Report.pdf")));
+        QCOMPARE(suggested, engine::documentsFile(QStringLiteral("Report.pdf")));
+        QCOMPARE(suggestedArchive, engine::documentsFile(QStringLiteral("ReportArchive.pdf")));
         QFile pdf(file);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.contains("<pdfaid:part>1</pdfaid:part>"), archive);
+    }
+
+    // Imprime's print dialog proposes a PDF file in the documents folder; a dialog that chooses
+    // the file output gets the pages written by the same writer as "Salvar PDF" (with the
+    // report's properties), and a file that cannot be written is an error, not a half file.
+    void printToFileWritesThePdf()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("printed.pdf"));
+        QString proposed;
+        viewer().setPrinterChooser([&](QPrinter &printer, int) {
+            proposed = printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        });
+        preview->B_Imprime->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(proposed, engine::documentsFile(QStringLiteral("Report.pdf")));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.contains("<xmp:CreatorTool>V95396_IR20391</xmp:CreatorTool>"));
+        // The chosen range: two page objects.
+        static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+        QCOMPARE(QString::fromLatin1(bytes).count(page), 2);
+
+        file = dir.filePath(QStringLiteral("missing/folder/printed.pdf"));
+        preview->B_Imprime->click();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // A click on a thumbnail goes to its page as the page box does: the box, the status line and
+    // the mark follow, and the keyboard stays in the page box.
+    void thumbnailClickGoesToThePage()
+    {
+        QVERIFY(thumbnails().isVisible());
+        QCOMPARE(thumbnails().thumbnailCount(), viewer().pageCount());
+        QSignalSpy pageChanges(&viewer(), &engine::Viewer::pageChanged);
+        thumbnails().ensureVisible(4);
+        QTest::mouseClick(thumbnails().viewport(), Qt::LeftButton, {},
+                          thumbnails().cellRect(4).center());
+        QCOMPARE(viewer().AbsolutePageNo(), 4);
+        QCOMPARE(pageChanges.count(), 1);
+        QCOMPARE(preview->NumEdit1->Value(), 4.0);
+        QVERIFY2(preview->L_Status->text().startsWith(QStringLiteral("Página 4 de ")),
+                 qPrintable(preview->L_Status->text()));
+        QVERIFY(preview->NumEdit1->hasFocus());
+        QVERIFY(errors.isEmpty());
+
+        // Below the last thumbnail nothing happens.
+        thumbnails().ensureVisible(viewer().pageCount());
+        const QPoint below =
+            thumbnails().cellRect(viewer().pageCount()).bottomLeft() + QPoint(5, 5);
+        if (thumbnails().viewport()->rect().contains(below)) {
+            QTest::mouseClick(thumbnails().viewport(), Qt::LeftButton, {}, below);
+            QCOMPARE(viewer().AbsolutePageNo(), 4);
+        }
+    }
+
+    // Neither the column nor anything in it takes the focus: Tab goes from the page box to the
+    // zoom list and back, as without thumbnails.
+    void thumbnailColumnIsNoTabStop()
+    {
+        QList<QWidget *> column = thumbnails().findChildren<QWidget *>();
+        column << &thumbnails();
+        for (const QWidget *widget : std::as_const(column))
+            QVERIFY2(!(widget->focusPolicy() & Qt::TabFocus), qPrintable(widget->objectName()));
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Tab);
+        QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
+        QTest::keyClick(preview->AdrockComboBox1, Qt::Key_Tab);
+        QTRY_VERIFY(preview->NumEdit1->hasFocus());
+    }
+
+    // Hiding the column holds for the next preview, and so does showing it again.
+    void thumbnailColumnChoiceIsRemembered()
+    {
+        for (const bool shown : {false, true}) {
+            QCOMPARE(preview->B_Miniaturas->isChecked(), !shown);
+            preview->B_Miniaturas->click();
+            QCOMPARE(thumbnails().isVisible(), shown);
+            showNewPreview();
+            QCOMPARE(thumbnails().isVisible(), shown);
+            QCOMPARE(preview->B_Miniaturas->isChecked(), shown);
+        }
+    }
+
+    // A day of 100 pages: the column follows the pages as they are laid out, renders only the
+    // thumbnails in sight, and holds all 100 in under 5 MB.
+    void hundredThumbnailsAreLazyAndSmall()
+    {
+        preview.reset();
+        report = pagedReport(&generations, 100 * rowsPerPage);
+        preview = std::make_unique<TCF_Preview7>();
+        preview->ppViewer1->setReport(report.get());
+        QList<int> mismatches;
+        connect(&viewer(), &engine::Viewer::pageCountChanged, this, [&] {
+            if (thumbnails().thumbnailCount() != viewer().pageCount())
+                mismatches << viewer().pageCount();
+        });
+        preview->resize(941, 658);
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+        waitForAllPages();
+        QCOMPARE(viewer().pageCount(), 100);
+        QCOMPARE(thumbnails().thumbnailCount(), 100);
+        QVERIFY2(mismatches.isEmpty(), qPrintable(QString::number(mismatches.size())));
+
+        const int inSight = thumbnails().viewport()->height() /
+                                (thumbnails().cellRect(2).top() - thumbnails().cellRect(1).top()) +
+                            2;
+        QTRY_VERIFY(thumbnails().renderedCount() > 0);
+        QTest::qWait(50);
+        QVERIFY2(thumbnails().renderedCount() <= inSight,
+                 qPrintable(QString::number(thumbnails().renderedCount())));
+
+        for (int page = 1; page <= 100; ++page) {
+            thumbnails().ensureVisible(page);
+            QTRY_VERIFY(thumbnails().renderedCount() >= page);
+        }
+        QTRY_COMPARE(thumbnails().renderedCount(), 100);
+        QVERIFY2(thumbnails().memoryUsage() < 5 * 1024 * 1024,
+                 qPrintable(QString::number(thumbnails().memoryUsage())));
     }
 
     void savePdfOnAFullDiskShowsTheError_data()
@@ -320,7 +481,9 @@ private slots:
             pdf.close();
             disk->fill();
         }
-        preview->setPdfFileChooser([&](QWidget *, const QString &) { return file; });
+        preview->setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
+            return TCF_Preview7::PdfFileChoice{file};
+        });
         preview->B_SalvarPdf->click();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(file), qPrintable(errors.first()));

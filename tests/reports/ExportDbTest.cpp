@@ -226,6 +226,61 @@ private slots:
                     .hasMatch());
     }
 
+    // The archive of the day beside the plain PDF: the same pages, word for word in the same
+    // place, identified as PDF/A-1b, with the report's properties and every font embedded.
+    void archiveOfTheDay()
+    {
+        const QString pdf = m_dir.filePath(QStringLiteral("dia.pdf"));
+        const QString pdfa = m_dir.filePath(QStringLiteral("dia-arquivo.pdf"));
+        const Run run =
+            reportHost({"export", "--connection", connectionFile(m_plant->connectionText()),
+                        "--line", "1", "--date", "2026-12-08", "--pdf", pdf, "--pdfa", pdfa});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const auto pages = QRegularExpression(QStringLiteral("PDF: .* \\((\\d+) páginas\\)\n"
+                                                             "PDF/A: .* \\((\\d+) páginas\\)"))
+                               .match(run.out);
+        QVERIFY2(pages.hasMatch() && pages.captured(1) == pages.captured(2), qPrintable(run.out));
+
+        const auto poppler = [](const QString &tool, const QStringList &arguments) {
+            QProcess process;
+            process.start(tool, arguments);
+            process.waitForFinished(30000);
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        const auto words = [&](const QString &file) {
+            return poppler(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-bbox"), file, QStringLiteral("-")})
+                .section(QStringLiteral("<body>"), 1);
+        };
+        QVERIFY(words(pdf).contains(QStringLiteral(">Curral</word>")));
+        QCOMPARE(words(pdfa), words(pdf));
+
+        const QString meta = poppler(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdfa});
+        QVERIFY2(meta.contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>")) &&
+                     meta.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")),
+                 qPrintable(meta));
+        const QString info = poppler(QStringLiteral("pdfinfo"), {pdfa});
+        const auto field = [&info](const char *name) {
+            return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
+                                      QRegularExpression::MultilineOption)
+                .match(info)
+                .captured(1)
+                .trimmed();
+        };
+        QCOMPARE(field("Title"),
+                 QStringLiteral("R01 - Monitoramento de Recebimento de Animais - Etapa Curral"));
+        QCOMPARE(field("Subject"), QStringLiteral("Linha Produção: 1 - Abate Bovinos - Linha 1 - "
+                                                  "Data do Abate: 08/12/2026"));
+        QCOMPARE(field("Author"), QStringLiteral("navro_app"));
+        const QStringList fonts =
+            poppler(QStringLiteral("pdffonts"), {pdfa}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString &font : fonts)
+            QVERIFY2(font.contains(QRegularExpression(
+                         QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+"))),
+                     qPrintable(font));
+    }
+
     void databaseErrorExitsWithOne()
     {
         const QString wrongPassword =
@@ -245,7 +300,7 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<bool>("fullDevice");
-        for (const char *option : {"--csv", "--xlsx", "--pdf"}) {
+        for (const char *option : {"--csv", "--xlsx", "--pdf", "--pdfa"}) {
             QTest::addRow("%s on a full disk", option) << QString::fromLatin1(option) << false;
             QTest::addRow("%s on /dev/full", option) << QString::fromLatin1(option) << true;
         }

@@ -166,7 +166,7 @@ private slots:
             << "Opção desconhecida: \"--html\"";
         QTest::newRow("observation without a PDF")
             << base + QStringList{"--date", "2026-12-08", "--csv", "x.csv", "--observation", "x"}
-            << "--observation só vale com --pdf ARQUIVO.";
+            << "--observation só vale com --pdf ARQUIVO ou --pdfa ARQUIVO.";
         QTest::newRow("option without value")
             << base + QStringList{"--date", "2026-12-08", "--csv"} << "precisa de um valor";
         QTest::newRow("repeated option")

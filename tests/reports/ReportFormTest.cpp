@@ -3,6 +3,7 @@
 #include "PageText.h"
 
 #include "database/U_Global_Library.h"
+#include "engine/Devices.h"
 #include "engine/Elements.h"
 #include "engine/Layout.h"
 #include "preview/U_Preview7.h"
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -325,6 +328,51 @@ private slots:
         for (const auto &page : document->pages)
             QCOMPARE(pageTexts(*page).contains(QStringLiteral("Emissão:")), emission);
         QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+
+    // Imprime's print dialog proposes "Report.pdf" in the documents folder; choosing the file
+    // output writes the report with its properties: title, line and date, user, emission time.
+    void imprimeToAFileCarriesTheReportsProperties()
+    {
+        Form form;
+        form.show();
+        selectLine(form, 5);
+        form.cxDateEditDataAbate->setDate(QDate(2026, 12, 8));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("r01.pdf"));
+        QString proposed;
+        form.setPrinterChooser([&](QPrinter &printer, int) {
+            proposed = printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        Errors errors;
+        form.B_Imprime->click();
+        QCOMPARE(errors.texts, QStringList());
+        QCOMPARE(proposed, engine::documentsFile(QStringLiteral("Report.pdf")));
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(pdfinfo.waitForFinished(30000));
+        const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        const auto field = [&info](const char *name) {
+            const auto m =
+                QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
+                                   QRegularExpression::MultilineOption)
+                    .match(info);
+            return m.hasMatch() ? m.captured(1).trimmed() : QString();
+        };
+        const engine::RowSource &rows = *form.template_().ppRelatorio->source;
+        QVERIFY(rows.rowCount() > 0);
+        const auto first = [&rows](const char *column) {
+            return rows.value(0, rows.column(QLatin1String(column))).toString().trimmed();
+        };
+        QVERIFY(!first("LINHA_PRODUCAO").isEmpty() && !first("USUARIO").isEmpty());
+        QCOMPARE(field("Title"), reception_monitoring::tituloDoRelatorio);
+        QCOMPARE(field("Subject"), QStringLiteral("Linha Produção: %1 - Data do Abate: 08/12/2026")
+                                       .arg(first("LINHA_PRODUCAO")));
+        QCOMPARE(field("Author"), first("USUARIO"));
+        QVERIFY2(!field("CreationDate").isEmpty(), qPrintable(info));
     }
 
     void guardRefusesASecondPressDuringThePreview()

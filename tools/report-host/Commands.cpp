@@ -69,6 +69,8 @@ struct ExportRequest
     QString csvPath;
     QString xlsxPath;
     QString pdfPath;
+    // The archive: the same pages as a PDF/A-1b file.
+    QString pdfaPath;
     QString observacao;
 };
 
@@ -98,10 +100,10 @@ bool choice(const QMap<QString, QString> &options, const QString &name, const QS
 ExportRequest exportRequest(const QStringList &arguments)
 {
     const QMap<QString, QString> options = parseOptions(
-        arguments,
-        {QStringLiteral("--connection"), QStringLiteral("--line"), QStringLiteral("--date"),
-         QStringLiteral("--gta"), QStringLiteral("--order"), QStringLiteral("--csv"),
-         QStringLiteral("--xlsx"), QStringLiteral("--pdf"), QStringLiteral("--observation")});
+        arguments, {QStringLiteral("--connection"), QStringLiteral("--line"),
+                    QStringLiteral("--date"), QStringLiteral("--gta"), QStringLiteral("--order"),
+                    QStringLiteral("--csv"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
+                    QStringLiteral("--pdfa"), QStringLiteral("--observation")});
     ExportRequest request;
     request.connectionFile = required(options, QStringLiteral("--connection"), "ARQUIVO");
     const QString line = required(options, QStringLiteral("--line"), "ID");
@@ -125,12 +127,17 @@ ExportRequest exportRequest(const QStringList &arguments)
     request.csvPath = options.value(QStringLiteral("--csv"));
     request.xlsxPath = options.value(QStringLiteral("--xlsx"));
     request.pdfPath = options.value(QStringLiteral("--pdf"));
+    request.pdfaPath = options.value(QStringLiteral("--pdfa"));
     request.observacao = options.value(QStringLiteral("--observation"));
-    if (request.csvPath.isEmpty() && request.xlsxPath.isEmpty() && request.pdfPath.isEmpty())
-        throw UsageError(QStringLiteral("Informe --csv ARQUIVO, --xlsx ARQUIVO, --pdf ARQUIVO ou "
+    if (request.csvPath.isEmpty() && request.xlsxPath.isEmpty() && request.pdfPath.isEmpty() &&
+        request.pdfaPath.isEmpty())
+        throw UsageError(QStringLiteral("Informe --csv ARQUIVO, --xlsx ARQUIVO, --pdf ARQUIVO, "
+                                        "--pdfa ARQUIVO ou "
                                         "mais de um."));
-    if (options.contains(QStringLiteral("--observation")) && request.pdfPath.isEmpty())
-        throw UsageError(QStringLiteral("--observation só vale com --pdf ARQUIVO."));
+    if (options.contains(QStringLiteral("--observation")) && request.pdfPath.isEmpty() &&
+        request.pdfaPath.isEmpty())
+        throw UsageError(
+            QStringLiteral("--observation só vale com --pdf ARQUIVO ou --pdfa ARQUIVO."));
     return request;
 }
 
@@ -158,15 +165,25 @@ int exportCommand(const QStringList &arguments)
     progress.note(QStringLiteral("Instruções executadas: %1 linhas no relatório.")
                       .arg(statements.relatorio()->rowCount()));
     int pages = 0;
-    if (!request.pdfPath.isEmpty()) {
+    const std::vector<std::pair<QString, engine::PdfFormat>> pdfFiles = [&request] {
+        std::vector<std::pair<QString, engine::PdfFormat>> files;
+        if (!request.pdfPath.isEmpty())
+            files.emplace_back(request.pdfPath, engine::PdfFormat::Plain);
+        if (!request.pdfaPath.isEmpty())
+            files.emplace_back(request.pdfaPath, engine::PdfFormat::Archive);
+        return files;
+    }();
+    if (!pdfFiles.empty()) {
         const auto document = reception_monitoring::layOutReport(
             connection, statements, request.parameters, imprimiDataEmissao, request.observacao,
             [&progress](int laidOut) {
                 progress.counting(QStringLiteral("Páginas montadas: %1").arg(laidOut));
             });
         pages = int(document->pages.size());
-        engine::writePdf(*document, request.pdfPath);
-        progress.note(writtenNote(request.pdfPath));
+        for (const auto &[path, format] : pdfFiles) {
+            engine::writePdf(*document, path, format);
+            progress.note(writtenNote(path));
+        }
     }
     statements.reopenLegendas(request.parameters);
 
@@ -193,9 +210,12 @@ int exportCommand(const QStringList &arguments)
                                .arg(rows.rowCount())
                                .arg(destinations.rowCount())
                                .arg(reasons.rowCount());
-    if (!request.pdfPath.isEmpty())
-        QTextStream(stdout) << QStringLiteral("PDF: %1 (%2 páginas)\n")
-                                   .arg(QFileInfo(request.pdfPath).absoluteFilePath())
+    for (const auto &[path, format] : pdfFiles)
+        QTextStream(stdout) << QStringLiteral("%1: %2 (%3 páginas)\n")
+                                   .arg(format == engine::PdfFormat::Archive
+                                            ? QStringLiteral("PDF/A")
+                                            : QStringLiteral("PDF"),
+                                        QFileInfo(path).absoluteFilePath())
                                    .arg(pages);
     return 0;
 }
@@ -263,7 +283,7 @@ QString usage()
         "     report-host export --connection ARQUIVO --line ID --date AAAA-MM-DD\n"
         "                        [--gta serie|faixa] [--order lote|chegada]\n"
         "                        [--csv ARQUIVO] [--xlsx ARQUIVO]\n"
-        "                        [--pdf ARQUIVO [--observation TEXTO]]\n"
+        "                        [--pdf ARQUIVO] [--pdfa ARQUIVO] [--observation TEXTO]\n"
         "     report-host show --connection ARQUIVO [--modal | --non-modal]\n"
         "     report-host --help | -h | help\n");
 }

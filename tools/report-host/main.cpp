@@ -8,8 +8,9 @@
 //                      [--order lote|chegada] [--csv FILE] [--xlsx FILE]
 //                                           run the report's statements as the form does and
 //                                           write its rows and its two legends
-//                      [--pdf FILE [--observation TEXT]]
-//                                           and the whole report as a PDF, without a window;
+//                      [--pdf FILE] [--pdfa FILE] [--observation TEXT]
+//                                           and the whole report as a PDF and as a PDF/A-1b
+//                                           archive, without a window;
 //                                           every file is written whole or not at all, and on
 //                                           a terminal standard error shows how far it got
 //   report-host show --connection FILE [--modal | --non-modal]

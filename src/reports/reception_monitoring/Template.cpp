@@ -388,7 +388,10 @@ Template::Template(std::shared_ptr<RowSource> relatorio,
     buildSummary(*this, report.summary, std::move(legendaHabilitacoes), std::move(legenda));
     buildFooter(*this, report.footer);
 
-    report.beforePrint = [this] { ppRelatorioBeforePrint(); };
+    report.beforePrint = [this] {
+        preencheInformacoesDoDocumento();
+        ppRelatorioBeforePrint();
+    };
     report.header.beforePrint = [this] { ppHeaderBand1BeforePrint(); };
     report.summary.beforePrint = [this] { ppSummaryBand1BeforePrint(); };
     setGtaPorNumeroSerie(true);
@@ -401,6 +404,31 @@ void Template::setGtaPorNumeroSerie(bool porNumeroSerie)
     ppLineDivideGTA->visible = porNumeroSerie;
     ppLineLeft->visible = !porNumeroSerie;
     ppLineRigth->visible = !porNumeroSerie;
+}
+
+void Template::preencheInformacoesDoDocumento()
+{
+    Report &report = *ppRelatorio;
+    report.info = DocumentInfo();
+    report.info.title = tituloDoRelatorio;
+    const RowSource *rows = report.source.get();
+    if (!rows || rows->rowCount() == 0)
+        return;
+    // Every row carries the run's line, date and user; the first one tells them.
+    const auto value = [rows](const char *field) {
+        const int column = rows->column(QString::fromLatin1(field));
+        return column < 0 ? QVariant() : rows->value(0, column);
+    };
+    const QString linha = value("LINHA_PRODUCAO").toString().trimmed();
+    const QDate data = value("P_DATA_ABATE").toDate();
+    QStringList subject;
+    if (!linha.isEmpty())
+        subject << QStringLiteral("Linha Produção: %1").arg(linha);
+    if (data.isValid())
+        subject
+            << QStringLiteral("Data do Abate: %1").arg(data.toString(QStringLiteral("dd/MM/yyyy")));
+    report.info.subject = subject.join(QStringLiteral(" - "));
+    report.info.author = value("USUARIO").toString().trimmed();
 }
 
 void Template::ppRelatorioBeforePrint()

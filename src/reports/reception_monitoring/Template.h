@@ -38,6 +38,9 @@ public:
     // sequence prints as one block closed by its group footer.
     void setGtaPorNumeroSerie(bool porNumeroSerie);
 
+    // The properties of every file written from the report: its title, the line and date of
+    // the run as subject, the user as author (the engine adds the emission time).
+    void preencheInformacoesDoDocumento();
     void ppRelatorioBeforePrint();
     void ppHeaderBand1BeforePrint();
     void ppSummaryBand1BeforePrint();
@@ -56,6 +59,9 @@ public:
     engine::Region *ppRegion1 = nullptr;
     engine::Memo *ppMmObservacao = nullptr;
 };
+
+inline const QString tituloDoRelatorio =
+    QStringLiteral("R01 - Monitoramento de Recebimento de Animais - Etapa Curral");
 
 // True when the text holds anything but blanks, line breaks and other control characters.
 bool temCaractereVisivel(const QString &text);

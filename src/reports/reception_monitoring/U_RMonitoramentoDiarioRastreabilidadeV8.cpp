@@ -33,6 +33,8 @@ bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent)
     dialog.setMinMax(1, std::max(1, pageCount));
     dialog.setFromTo(1, std::max(1, pageCount));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // Printing to a file is offered: a PDF, proposed in the documents folder.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -42,7 +44,7 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     : TCF_Print_Form7(parent)
 {
     setObjectName(QStringLiteral("F_RMonitoramentoDiarioRastreabilidadeV8"));
-    setWindowTitle(QStringLiteral("R01 - Monitoramento de Recebimento de Animais - Etapa Curral"));
+    setWindowTitle(reception_monitoring::tituloDoRelatorio);
     setClientSize(554, 346);
 
     Label1 = addLabel(QStringLiteral("Label1"), QStringLiteral("Linha Produção"), 87);
@@ -238,6 +240,7 @@ void TF_RMonitoramentoDiarioRastreabilidadeV8::Imprime()
     const std::shared_ptr<engine::Document> document = engine::Layout::generate(report);
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.documentName);
+    engine::offerPrintToFile(printer, report.printFileName);
     if (!m_printerChooser || !m_printerChooser(printer, int(document->pages.size())))
         return;
     int first = 1, last = std::numeric_limits<int>::max();
