@@ -1,6 +1,7 @@
 #include "forms/MemoryDataSet.h"
 
 #include "database/TypeMapping.h"
+#include "platform/ValueTypes.h"
 
 #include <QLocale>
 #include <QSqlField>
@@ -16,29 +17,6 @@ FieldNotFoundError::FieldNotFoundError(const QString &fieldName)
 {}
 
 namespace {
-
-bool isIntegerType(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNumberType(QMetaType type)
-{
-    return isIntegerType(type) || type.id() == QMetaType::Double || type.id() == QMetaType::Float;
-}
 
 // Beyond this a double no longer holds every whole number.
 constexpr double ExactWholeLimit = 9007199254740992.0; // 2^53
@@ -184,7 +162,7 @@ QVariant MemoryDataSet::value(int row, const QString &fieldName) const
 
 bool MemoryDataSet::isNumberField(int column) const
 {
-    return isNumberType(m_fields.at(column).type);
+    return platform::isNumberType(m_fields.at(column).type);
 }
 
 QString MemoryDataSet::shownText(int row, int column) const
@@ -199,7 +177,8 @@ QString MemoryDataSet::shownText(int row, int column) const
         return numberText(values.realAt(row));
     const QVariant held = values.value(row);
     if (isNumberField(column))
-        return isIntegerType(held.metaType()) ? held.toString() : numberText(held.toDouble());
+        return platform::isWholeNumberType(held.metaType()) ? held.toString()
+                                                            : numberText(held.toDouble());
     return held.toString();
 }
 
@@ -209,7 +188,7 @@ QVariant MemoryDataSet::shownValue(int row, int column) const
     if (held.isNull() || !isNumberField(column))
         return held;
     const DataField &field = m_fields.at(column);
-    if (isIntegerType(field.type) || field.scale == 0)
+    if (platform::isWholeNumberType(field.type) || field.scale == 0)
         return QVariant(held.toLongLong());
     return shownText(row, column);
 }

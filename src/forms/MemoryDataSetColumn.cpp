@@ -1,5 +1,7 @@
 #include "forms/MemoryDataSetColumn.h"
 
+#include "platform/ValueTypes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -9,24 +11,6 @@ namespace forms {
 namespace {
 
 constexpr qint64 MsecsPerDay = 86400000;
-
-bool isIntegerId(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QVariant integerOfType(qint64 value, QMetaType type)
 {
@@ -70,7 +54,7 @@ bool isLocalMoment(const QVariant &value)
 ColumnStorage storageFor(QMetaType type)
 {
     const int id = type.id();
-    if (isIntegerId(id))
+    if (platform::isWholeNumberType(type))
         return ColumnStorage::Integer;
     switch (id) {
     case QMetaType::Double:
@@ -201,9 +185,9 @@ bool DataColumn::fits(const QVariant &value) const
     const int id = value.metaType().id();
     switch (m_storage) {
     case ColumnStorage::Integer:
-        return isIntegerId(id);
+        return platform::isWholeNumberType(value.metaType());
     case ColumnStorage::Real:
-        return isIntegerId(id) || id == QMetaType::Double || id == QMetaType::Float;
+        return platform::isNumberType(value.metaType());
     case ColumnStorage::Day:
         return id == QMetaType::QDate && value.toDate().isValid();
     case ColumnStorage::Moment:

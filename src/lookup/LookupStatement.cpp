@@ -3,6 +3,7 @@
 #include "database/StatementCatalogue.h"
 #include "lookup/StatementScanner.h"
 #include "platform/Errors.h"
+#include "platform/ValueTypes.h"
 
 namespace lookup {
 
@@ -79,22 +80,12 @@ QString comparedValue(database::Dialect dialect, const SearchColumn &column,
 
 ValueKind valueKindOf(QMetaType driverType)
 {
+    if (platform::isNumberType(driverType))
+        return ValueKind::Number;
     switch (driverType.id()) {
     case QMetaType::QString:
     case QMetaType::QChar:
         return ValueKind::Text;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        return ValueKind::Number;
     case QMetaType::QDate:
         return ValueKind::Date;
     case QMetaType::QDateTime:

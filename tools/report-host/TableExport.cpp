@@ -1,6 +1,7 @@
 #include "TableExport.h"
 
 #include "platform/Errors.h"
+#include "platform/ValueTypes.h"
 #include "platform/WholeFile.h"
 
 #include <QDateTime>
@@ -15,36 +16,9 @@ namespace reporthost {
 
 namespace {
 
-bool isNumber(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isWholeNumber(QMetaType type)
-{
-    return isNumber(type) && type.id() != QMetaType::Double && type.id() != QMetaType::Float;
-}
-
 QString numberText(const QVariant &value)
 {
-    if (isWholeNumber(value.metaType()))
+    if (platform::isWholeNumberType(value.metaType()))
         return QString::number(value.toLongLong());
     return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
 }
@@ -194,7 +168,7 @@ CellKind cellKind(const QVariant &value, QMetaType declaredType)
         return CellKind::Date;
     if (id == QMetaType::QDateTime)
         return declaredType.id() == QMetaType::QDate ? CellKind::Date : CellKind::DateTime;
-    if (isNumber(value.metaType()))
+    if (platform::isNumberType(value.metaType()))
         return CellKind::Number;
     return CellKind::Text;
 }
