@@ -8,24 +8,10 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace lookup {
-
-namespace {
-
-[[noreturn]] void fail(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    QString reason = error.databaseText().trimmed();
-    if (reason.isEmpty())
-        reason = error.text();
-    failLookup(reason);
-}
-
-} // namespace
 
 database::Connection &lookupConnection()
 {
@@ -56,7 +42,7 @@ QStringList statementColumnNames(const QString &statement)
     QSqlQuery query(lookupConnection().database());
     query.setForwardOnly(true);
     if (!query.exec(lines.join(QLatin1Char('\n'))))
-        fail(query);
+        failLookup(query);
     const QSqlRecord record = query.record();
     QStringList names;
     for (int i = 0; i < record.count(); ++i)

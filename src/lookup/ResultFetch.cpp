@@ -14,15 +14,6 @@ namespace lookup {
 
 namespace {
 
-[[noreturn]] void fail(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    QString reason = error.databaseText().trimmed();
-    if (reason.isEmpty())
-        reason = error.text();
-    failLookup(reason);
-}
-
 class QtDriverFetch : public ResultFetch
 {
 public:
@@ -36,11 +27,11 @@ public:
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
         if (!query.prepare(lines.join(QLatin1Char('\n'))))
-            fail(query);
+            failLookup(query);
         if (value)
             query.bindValue(QStringLiteral(":Valor"), *value);
         if (!query.exec())
-            fail(query);
+            failLookup(query);
         data.fill(query);
         query.finish();
         split.queryNs = clock.nsecsElapsed();
@@ -56,6 +47,13 @@ private:
 void failLookup(const QString &reason)
 {
     throw platform::DatabaseError(QStringLiteral("Erro ao executar a pesquisa: %1").arg(reason));
+}
+
+void failLookup(const QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    const QString reason = error.databaseText().trimmed();
+    failLookup(reason.isEmpty() ? error.text() : reason);
 }
 
 std::unique_ptr<ResultFetch> qtDriverFetch(const QSqlDatabase &database)

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace forms {
 class MemoryDataSet;
@@ -44,5 +45,7 @@ std::unique_ptr<ResultFetch> resultFetchFor(const QSqlDatabase &database);
 
 // The database's words for a failed lookup, as the dialogs show them.
 [[noreturn]] void failLookup(const QString &reason);
+// The same for a statement the Qt driver refused: the server's own text where it gave one.
+[[noreturn]] void failLookup(const QSqlQuery &query);
 
 } // namespace lookup

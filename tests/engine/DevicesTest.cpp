@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <optional>
 
 using namespace fixture;
 
@@ -253,23 +252,10 @@ void DevicesTest::fullDiskKeepsTheEarlierFile()
         else
             writePng(*document, 1, path);
     };
-    std::optional<SmallDisk> disk;
-    QString path = QStringLiteral("/dev/full");
-    QByteArray earlier;
-    if (fullDevice) {
-        if (!QFile::exists(path))
-            QSKIP("no /dev/full here");
-    } else {
-        disk.emplace();
-        if (!disk->isMounted())
-            QSKIP("cannot mount a small file system of our own (needs root)");
-        path = disk->filePath(QStringLiteral("relatorio.") + format);
-        write(path);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        earlier = file.readAll();
-        disk->fill();
-    }
+    const FullTarget target(fullDevice, QStringLiteral("relatorio.") + format, write);
+    if (!target.skipReason().isEmpty())
+        QSKIP(qPrintable(target.skipReason()));
+    const QString &path = target.path();
     QString error;
     try {
         write(path);
@@ -278,12 +264,7 @@ void DevicesTest::fullDiskKeepsTheEarlierFile()
     }
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY2(error.contains(qt_error_string(ENOSPC)), qPrintable(error));
-    if (disk) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), earlier);
-        QCOMPARE(disk->files(), QStringList{QFileInfo(path).fileName()});
-    }
+    QVERIFY(target.earlierStateKept());
 }
 
 void DevicesTest::pdfCarriesTheDocumentProperties_data()

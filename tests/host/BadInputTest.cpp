@@ -1,3 +1,4 @@
+#include "HostProcess.h"
 #include "PlantDatabase.h"
 
 #include "database/LibrarySettings.h"
@@ -49,13 +50,7 @@ class BadInputTest : public QObject
     QString writeFile(const QString &name, const QByteArray &content,
                       QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(content);
-        file.setPermissions(permissions);
-        return path;
+        return writePrivateFile(m_dir, name, content, permissions);
     }
 
     // The good connection text with the named line replaced (or removed when line is empty).

@@ -1,3 +1,4 @@
+#include "HostProcess.h"
 #include "PlantDatabase.h"
 
 #include <QFile>
@@ -15,25 +16,13 @@ class ExportsTest : public QObject
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(content);
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return path;
+        return writePrivateFile(dir, name, content);
     }
 
-    struct Run
-    {
-        QStringList lines;
-        QString errors;
-        bool endedNormally = false;
-    };
+    using Run = HostRun;
 
     Run host(const QStringList &calls, const QString &settingsPath = QString())
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!settingsPath.isEmpty())
             env.insert(QStringLiteral("V95396_IR20391_CONFIG"), settingsPath);
@@ -43,18 +32,10 @@ class ExportsTest : public QObject
             // system by design; a leak check there would only scan those threads (and the
             // sanitizer's own scanner fails on one of them). Unloading is where leaks count,
             // and the test of a whole library life checks it.
-            const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       options + (options.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+            turnOffLeakCheck(env);
         }
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(FAKE_HOST), QStringList{QStringLiteral(LIBRARY_FILE)} + calls);
-        if (!process.waitForFinished(60000))
-            qFatal("fake host did not finish");
-        const bool endedNormally =
-            process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        return {QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-                QString::fromUtf8(process.readAllStandardError()), endedNormally};
+        return runHost(QStringLiteral(FAKE_HOST), QStringList{QStringLiteral(LIBRARY_FILE)} + calls,
+                       env);
     }
 
 private slots:

@@ -1,3 +1,4 @@
+#include "HostProcess.h"
 #include "PlantDatabase.h"
 
 #include <QFile>
@@ -16,45 +17,25 @@ class PascalHostTest : public QObject
 
     QString writeFile(const QString &name, const QByteArray &content)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(content);
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return path;
+        return writePrivateFile(dir, name, content);
     }
 
-    struct Run
-    {
-        QStringList lines;
-        QString errors;
-        bool endedNormally = false;
-    };
+    using Run = HostRun;
 
     static Run host(const QString &program, const QStringList &arguments, bool unloads)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 #ifdef SANITIZER_PRELOAD
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SANITIZER_PRELOAD));
         if (!unloads) {
             // A library still loaded when the process ends leaves its objects to the operating
             // system by design; leaks count where the host unloads it.
-            const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       options + (options.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+            turnOffLeakCheck(env);
         }
 #else
         Q_UNUSED(unloads)
 #endif
-        process.setProcessEnvironment(env);
-        process.start(program, arguments);
-        if (!process.waitForFinished(60000))
-            qFatal("Pascal host did not finish");
-        return {QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-                QString::fromUtf8(process.readAllStandardError()),
-                process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0};
+        return runHost(program, arguments, env);
     }
 
 private slots:

@@ -23,7 +23,6 @@
 #include <QToolButton>
 
 #include <cerrno>
-#include <optional>
 
 namespace {
 
@@ -464,23 +463,11 @@ private slots:
     void savePdfOnAFullDiskShowsTheError()
     {
         QFETCH(bool, fullDevice);
-        std::optional<SmallDisk> disk;
-        QString file = QStringLiteral("/dev/full");
-        const QByteArray earlier = "%PDF-1.4 salvo antes";
-        if (fullDevice) {
-            if (!QFile::exists(file))
-                QSKIP("no /dev/full here");
-        } else {
-            disk.emplace();
-            if (!disk->isMounted())
-                QSKIP("cannot mount a small file system of our own (needs root)");
-            file = disk->filePath(QStringLiteral("Report.pdf"));
-            QFile pdf(file);
-            QVERIFY(pdf.open(QIODevice::WriteOnly));
-            pdf.write(earlier);
-            pdf.close();
-            disk->fill();
-        }
+        const FullTarget target(fullDevice, QStringLiteral("Report.pdf"),
+                                QByteArray("%PDF-1.4 salvo antes"));
+        if (!target.skipReason().isEmpty())
+            QSKIP(qPrintable(target.skipReason()));
+        const QString &file = target.path();
         preview->setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
             return TCF_Preview7::PdfFileChoice{file};
         });
@@ -488,12 +475,7 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(file), qPrintable(errors.first()));
         QVERIFY2(errors.first().contains(qt_error_string(ENOSPC)), qPrintable(errors.first()));
-        if (disk) {
-            QFile pdf(file);
-            QVERIFY(pdf.open(QIODevice::ReadOnly));
-            QCOMPARE(pdf.readAll(), earlier);
-            QCOMPARE(disk->files(), QStringList{QStringLiteral("Report.pdf")});
-        }
+        QVERIFY(target.earlierStateKept());
     }
 
     // The print-form base shows the report modally and releases the window afterwards.

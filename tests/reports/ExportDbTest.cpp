@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <optional>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -312,23 +311,11 @@ private slots:
     {
         QFETCH(QString, option);
         QFETCH(bool, fullDevice);
-        std::optional<SmallDisk> disk;
-        QString path = QStringLiteral("/dev/full");
-        const QByteArray earlier = "arquivo gravado antes";
-        if (fullDevice) {
-            if (!QFile::exists(path))
-                QSKIP("no /dev/full here");
-        } else {
-            disk.emplace();
-            if (!disk->isMounted())
-                QSKIP("cannot mount a small file system of our own (needs root)");
-            path = disk->filePath(QStringLiteral("dia.") + option.mid(2));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(earlier);
-            file.close();
-            disk->fill();
-        }
+        const FullTarget target(fullDevice, QStringLiteral("dia.") + option.mid(2),
+                                QByteArray("arquivo gravado antes"));
+        if (!target.skipReason().isEmpty())
+            QSKIP(qPrintable(target.skipReason()));
+        const QString &path = target.path();
         const Run run =
             reportHost({"export", "--connection", connectionFile(m_plant->connectionText()),
                         "--line", "1", "--date", "2026-12-08", option, path});
@@ -337,12 +324,7 @@ private slots:
                                       .arg(path, qt_error_string(ENOSPC))),
                  qPrintable(run.err));
         QCOMPARE(run.out, QString());
-        if (disk) {
-            QCOMPARE(readText(path).toUtf8(), earlier);
-            QCOMPARE(disk->files(), QStringList{QFileInfo(path).fileName()});
-        } else {
-            QVERIFY(!QFileInfo(path).isFile());
-        }
+        QVERIFY(target.earlierStateKept());
     }
 
 #ifdef Q_OS_LINUX

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -60,4 +61,43 @@ QStringList SmallDisk::files() const
                        QDir::Name);
     names.removeAll(fillerName);
     return names;
+}
+
+FullTarget::FullTarget(bool fullDevice, const QString &fileName,
+                       const std::function<void(const QString &path)> &writeEarlier)
+{
+    if (fullDevice) {
+        if (!QFile::exists(m_path))
+            m_skipReason = QStringLiteral("no /dev/full here");
+        return;
+    }
+    m_disk.emplace();
+    if (!m_disk->isMounted()) {
+        m_skipReason = QStringLiteral("cannot mount a small file system of our own (needs root)");
+        return;
+    }
+    m_path = m_disk->filePath(fileName);
+    writeEarlier(m_path);
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the earlier file %s", qPrintable(m_path));
+    m_earlier = file.readAll();
+    m_disk->fill();
+}
+
+FullTarget::FullTarget(bool fullDevice, const QString &fileName, const QByteArray &earlier)
+    : FullTarget(fullDevice, fileName, [&earlier](const QString &path) {
+          QFile file(path);
+          if (!file.open(QIODevice::WriteOnly) || file.write(earlier) != earlier.size())
+              qFatal("cannot write the earlier file %s", qPrintable(path));
+      })
+{}
+
+bool FullTarget::earlierStateKept() const
+{
+    if (!m_disk)
+        return !QFileInfo(m_path).isFile();
+    QFile file(m_path);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == m_earlier &&
+           m_disk->files() == QStringList{QFileInfo(m_path).fileName()};
 }
