@@ -117,8 +117,11 @@ void openHeldForAppend(QFile &file)
 {
 #ifdef _WIN32
     const std::wstring path = QDir::toNativeSeparators(file.fileName()).toStdWString();
-    const HANDLE handle = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Write access beside append, so that a partly written line can be cut back; the C runtime's
+    // append mode still puts every write at the end, and no other writer shares the file.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA, FILE_SHARE_READ, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -111,8 +113,18 @@ void WholeFile::flushBuffer()
 // forced out to the disk.
 void WholeFile::checkDeviceWritesReachedTheDisk()
 {
-#ifndef _WIN32
-    if (!m_failure.isEmpty() || ::fsync(m_file->handle()) == 0)
+    if (!m_failure.isEmpty())
+        return;
+#ifdef _WIN32
+    // The C runtime's _commit is FlushFileBuffers on the file's handle.
+    if (::_commit(m_file->handle()) == 0)
+        return;
+    const int error = errno;
+    // A console or the NUL device has no buffers to flush.
+    if (error != EBADF && error != EINVAL)
+        m_failure = qt_error_string(error);
+#else
+    if (::fsync(m_file->handle()) == 0)
         return;
     const int error = errno;
     // Terminals, pipes and the like cannot be synchronised; there is nothing to wait for.

@@ -1,26 +1,34 @@
-# Builds a 32-bit Windows DLL from the public header, a stub of the five exports and the library's
-# module-definition file, then fails unless its export table holds exactly the five plain names
-# (a host finds them by name with GetProcAddress; a stdcall-decorated name would not match).
+# Fails unless a Windows DLL's export table holds exactly the five plain names of the library (a
+# host finds them by name with GetProcAddress; a stdcall-decorated name would not match) and its
+# machine is the one expected.
 #
+# The DLL built from the public header, a stub of the five exports and the library's
+# module-definition file, as a 32-bit DLL:
 #   cmake -DTOOLCHAIN=mingw -DCXX=<i686-w64-mingw32-g++> -DOBJDUMP=<i686-w64-mingw32-objdump>
 #         -DINCLUDE_DIR=<include/> -DSOURCE=<StubExports.cpp> -DDEF_FILE=<.def> -DWORK_DIR=<dir>
 #         -P CheckDllExports.cmake
 #   TOOLCHAIN=msvc builds the same with clang in MSVC mode (CXX=clang++) and LINKER=<lld-link>,
 #   which follows the Microsoft linker's rules for module-definition files and dllexport.
-foreach(var TOOLCHAIN CXX OBJDUMP INCLUDE_DIR SOURCE DEF_FILE WORK_DIR)
+# The library's own DLL, built for Windows:
+#   cmake -DDLL=<V95396_IR20391.dll> -DOBJDUMP=<objdump> -DFORMAT=pei-i386|pei-x86-64
+#         -P CheckDllExports.cmake
+if(DEFINED DLL)
+    set(dll ${DLL})
+    set(required OBJDUMP FORMAT)
+else()
+    set(required TOOLCHAIN CXX OBJDUMP INCLUDE_DIR SOURCE DEF_FILE WORK_DIR)
+    set(FORMAT pei-i386)
+endif()
+foreach(var IN LISTS required)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
 endforeach()
 
-if(NOT CXX OR NOT OBJDUMP)
+if(NOT OBJDUMP OR (NOT DEFINED DLL AND NOT CXX))
     message(FATAL_ERROR "the cross tools are not installed (i686-w64-mingw32-g++ and "
         "i686-w64-mingw32-objdump: Debian package g++-mingw-w64-i686)")
 endif()
-
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-set(dll ${WORK_DIR}/V95396_IR20391.dll)
 
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -30,29 +38,40 @@ function(run)
     endif()
 endfunction()
 
-set(compile_flags -std=c++20 -Wall -Wextra -Werror -DV95396_IR20391_BUILDING -I${INCLUDE_DIR})
-if(TOOLCHAIN STREQUAL "mingw")
-    # The same link options as the library target's MinGW branch.
-    run(${CXX} ${compile_flags} -shared ${SOURCE} ${DEF_FILE} -Wl,--enable-stdcall-fixup
-        -Wl,--fatal-warnings -o ${dll})
-elseif(TOOLCHAIN STREQUAL "msvc")
-    if(NOT DEFINED LINKER)
-        message(FATAL_ERROR "LINKER is not set")
+# Builds the stub DLL into WORK_DIR and sets dll to its path.
+function(build_stub_dll)
+    file(REMOVE_RECURSE ${WORK_DIR})
+    file(MAKE_DIRECTORY ${WORK_DIR})
+    set(dll ${WORK_DIR}/V95396_IR20391.dll)
+    set(compile_flags -std=c++20 -Wall -Wextra -Werror -DV95396_IR20391_BUILDING -I${INCLUDE_DIR})
+    if(TOOLCHAIN STREQUAL "mingw")
+        # The same link options as the library target's MinGW branch.
+        run(${CXX} ${compile_flags} -shared ${SOURCE} ${DEF_FILE} -Wl,--enable-stdcall-fixup
+            -Wl,--fatal-warnings -o ${dll})
+    elseif(TOOLCHAIN STREQUAL "msvc")
+        if(NOT DEFINED LINKER)
+            message(FATAL_ERROR "LINKER is not set")
+        endif()
+        set(object ${WORK_DIR}/StubExports.obj)
+        run(${CXX} --target=i686-pc-windows-msvc ${compile_flags} -c ${SOURCE} -o ${object})
+        run(${LINKER} /dll /noentry /nodefaultlib /machine:x86 /def:${DEF_FILE} ${object}
+            /out:${dll})
+    else()
+        message(FATAL_ERROR "unknown TOOLCHAIN ${TOOLCHAIN}")
     endif()
-    set(object ${WORK_DIR}/StubExports.obj)
-    run(${CXX} --target=i686-pc-windows-msvc ${compile_flags} -c ${SOURCE} -o ${object})
-    run(${LINKER} /dll /noentry /nodefaultlib /machine:x86 /def:${DEF_FILE} ${object}
-        /out:${dll})
-else()
-    message(FATAL_ERROR "unknown TOOLCHAIN ${TOOLCHAIN}")
+    set(dll ${dll} PARENT_SCOPE)
+endfunction()
+
+if(NOT DEFINED DLL)
+    build_stub_dll()
 endif()
 
 execute_process(COMMAND ${OBJDUMP} -p ${dll} RESULT_VARIABLE rc OUTPUT_VARIABLE headers)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} failed on ${dll}")
 endif()
-if(NOT headers MATCHES "file format pei-i386")
-    message(FATAL_ERROR "not a 32-bit Windows DLL:\n${headers}")
+if(NOT headers MATCHES "file format ${FORMAT}\n")
+    message(FATAL_ERROR "not a ${FORMAT} Windows DLL:\n${headers}")
 endif()
 
 # The names follow the line "[Ordinal/Name Pointer] Table", one "[ n] name" a line.
@@ -71,4 +90,4 @@ set(expected DBSyncXE Ex_F_RMonitoramentoDiarioRastreabilidadeV8 LastErrorMessag
 if(NOT found STREQUAL expected)
     message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")
 endif()
-message(STATUS "${TOOLCHAIN}: the DLL exports exactly the five plain names")
+message(STATUS "${dll} (${FORMAT}) exports exactly the five plain names")

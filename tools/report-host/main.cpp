@@ -50,12 +50,14 @@ int main(int argc, char **argv)
         QTextStream(stdout) << reporthost::usage();
         return 0;
     }
-    // Only "show" and "lookup" open windows; the other commands run without a display.
+    // Only "show" and "lookup" open windows; the other commands run without a display. Windows
+    // always has a desktop, and its offscreen platform sees none of the system's fonts (it reads
+    // Qt's own font folder only), so there the normal platform serves every command.
+#ifndef _WIN32
     const bool opensWindows =
         command == QLatin1String("show") || command == QLatin1String("lookup");
     if (!opensWindows && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifndef _WIN32
         if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
             // Qt wants a private runtime folder even without a display.
             const QString runtime =
@@ -64,8 +66,8 @@ int main(int argc, char **argv)
             QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
-#endif
     }
+#endif
     try {
         return reporthost::run(command, arguments);
     } catch (const reporthost::UsageError &error) {
