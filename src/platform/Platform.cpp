@@ -104,8 +104,13 @@ QByteArray toAnsi(const QString &text)
 #ifdef _WIN32
     if (text.isEmpty())
         return QByteArray();
-    // No best-fit: a character the code page cannot hold becomes "?", never a look-alike.
-    const std::wstring wide = text.toStdWString();
+    // No best-fit: a character the code page cannot hold becomes "?", never a look-alike. A
+    // character beyond 16 bits would become one "?" per half of its surrogate pair, so it is
+    // made a single "?" first.
+    std::wstring wide;
+    wide.reserve(size_t(text.size()));
+    for (const char32_t c : text.toUcs4())
+        wide.push_back(c > 0xFFFF ? L'?' : wchar_t(c));
     const int size = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()),
                                          nullptr, 0, nullptr, nullptr);
     QByteArray bytes(size, '\0');

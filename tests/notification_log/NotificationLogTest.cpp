@@ -113,7 +113,10 @@ public:
         if (!m_process.waitForFinished(60000) || m_process.exitCode() != 0)
             return report;
         int number = 0;
-        for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
+        for (QByteArray line : m_process.readAllStandardOutput().split('\n')) {
+            // Windows' text-mode standard output ends each line with CR LF.
+            if (line.endsWith('\r'))
+                line.chop(1);
             if (line == "ok")
                 report.add(number++, {});
             else if (line.startsWith("erro "))

@@ -14,6 +14,14 @@ using platform::InOutError;
 
 namespace {
 
+// Windows keeps a file's access in its access list; of that, Qt shows only whether the file is
+// read-only.
+#ifdef Q_OS_WIN
+constexpr bool permissionsShownInFull = false;
+#else
+constexpr bool permissionsShownInFull = true;
+#endif
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -92,16 +100,20 @@ private slots:
         const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner |
                                                QFile::ReadUser | QFile::WriteUser |
                                                QFile::ReadGroup;
+        QFile::Permissions earlier;
         if (earlierFile) {
             put(path, "antigo");
             QVERIFY(QFile::setPermissions(path, permissions));
+            earlier = QFile::permissions(path);
+            if (permissionsShownInFull)
+                QCOMPARE(earlier, permissions);
         }
         writeWhole(path, byName);
         QCOMPARE(contents(path), piece.repeated(pieces));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("relatorio.pdf")});
         if (earlierFile)
-            QCOMPARE(QFile::permissions(path), permissions);
+            QCOMPARE(QFile::permissions(path), earlier);
     }
 
     void fullDiskKeepsTheEarlierFile_data()

@@ -64,23 +64,24 @@ scenario_host() {
     secret=$(sed -n 's/^PASSWORD=\([^\r]*\).*/\1/p' "$CONNECTION")
     [ -n "$secret" ] || fail "no password in $CONNECTION"
 
+    # Wine's own processes end before the virtual display does.
     local output status=0
     output=$(V95396_IR20391_CONFIG= xvfb-run -a -s '-screen 0 1280x1024x24' \
-        bash -c 'cd "$1" && shift && wine "$@"' _ "$NAVRO_WINDOWS_DIST" fake-host.exe \
+        bash -c 'cd "$1" && shift && wine "$@"; status=$?; wineserver -w; exit $status' \
+        _ "$NAVRO_WINDOWS_DIST" fake-host.exe \
         V95396_IR20391.dll config "$(winpath "$SETTINGS")" connect "$(winpath "$wrong")" \
         connect "$(winpath "$CONNECTION")" company 1 exit unload | tr -d '\r') || status=$?
     printf '%s\n' "$output"
     [ "$status" = 0 ] || fail "the host exited with $status"
     grep -qF -- "$made_up" <<<"$output" && fail "an error text shows the refused password"
     grep -qF -- "$secret" <<<"$output" && fail "an error text shows the password"
-    local expected
-    mapfile -t lines <<<"$output"
-    [ "${#lines[@]}" = 6 ] || fail "expected 6 lines from the host, got ${#lines[@]}"
-    [ "${lines[0]}" = config ] || fail "line 1: ${lines[0]}"
-    [[ "${lines[1]}" =~ ^connect\ rc=[1-9][0-9]*\ error=.+ ]] || fail "the wrong password was not refused: ${lines[1]}"
-    for expected in "connect rc=0 error=" "company rc=0 error=" "exit rc=0 error=" unload; do
-        grep -qxF -- "$expected" <<<"$output" || fail "missing: $expected"
-    done
+    # One line a call, in order; an error text may take several lines.
+    local calls
+    calls=$(grep -E '^(config|unload|[a-z]+ rc=)' <<<"$output" | sed 's/ error=.*//')
+    [ "$calls" = $'config\nconnect rc=1\nconnect rc=0\ncompany rc=0\nexit rc=0\nunload' ] \
+        || fail "the calls did not go as a host's: $(echo $calls)"
+    grep -qE '^connect rc=1 error=.+' <<<"$output" || fail "the refused password has no error text"
+    grep -qxF "connect rc=0 error=" <<<"$output" || fail "the connection left an error text"
     echo "PASS: library life of a Windows host"
 }
 
@@ -147,15 +148,21 @@ scenario_export() {
     close_pictures
 }
 
-# Qt Test's own output and exit code; the program finds the DLLs and Qt's plugins in the dist
-# folder (Qt Test's in NAVRO_QT_BIN_DIR), and its offscreen platform needs no display.
+# Qt Test's own report and exit code. The program finds the DLLs in the dist folder and in Qt's
+# (NAVRO_QT_BIN_DIR: Qt Test's is not shipped), and Qt's offscreen platform there. Under Wine a
+# Qt Test program's standard output reaches no pipe, so the report goes through a file.
 scenario_unit() {
-    local program=$1
+    local program=$1 status=0
     [ -f "$program" ] || fail "no program $program"
     cd "$(dirname "$program")"
+    local report=${program%.exe}.txt
+    rm -f "$report"
     WINEPATH="$(winpath "$NAVRO_WINDOWS_DIST");$(winpath "${NAVRO_QT_BIN_DIR:?}")" \
-        QT_PLUGIN_PATH=$(winpath "$NAVRO_WINDOWS_DIST") \
-        QT_QPA_PLATFORM=offscreen wine "$(basename "$program")" | tr -d '\r'
+        QT_PLUGIN_PATH=$(winpath "$NAVRO_QT_BIN_DIR/../plugins") QT_QPA_PLATFORM=offscreen \
+        wine "$(basename "$program")" -o "$(winpath "$report"),txt" || status=$?
+    [ -f "$report" ] || fail "$program wrote no report (exit code $status)"
+    tr -d '\r' <"$report"
+    return "$status"
 }
 
 prepare_prefix
