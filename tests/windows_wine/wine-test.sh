@@ -112,6 +112,12 @@ same_rows() {
     echo "PASS: the same rows in the CSV and the same sheets in the workbook"
 }
 
+# The words of each line of a PDF's pages, the emission time left out: the two builds ran seconds
+# apart, and the width of the gaps between columns is pdftotext's estimate.
+words_of() {
+    pdftotext -layout "$1" - | sed -E 's#(Emissão: )[0-9/]+ [0-9:]+#\1(hora)#' | tr -s ' '
+}
+
 same_pages() {
     local linux=$NAVRO_WORK_DIR/linux/R01.pdf windows=$NAVRO_WORK_DIR/windows/R01.pdf
     local field
@@ -119,8 +125,7 @@ same_pages() {
         [ "$(pdfinfo "$linux" | grep "^$field:")" = "$(pdfinfo "$windows" | grep "^$field:")" ] \
             || fail "$field differs: $(pdfinfo "$windows" | grep "^$field:")"
     done
-    diff <(pdftotext -layout "$linux" -) <(pdftotext -layout "$windows" -) \
-        || fail "the text of the pages differs"
+    diff <(words_of "$linux") <(words_of "$windows") || fail "the text of the pages differs"
     local fonts
     fonts=$(pdffonts "$windows" | tail -n +3 | awk '{ print $1 }' | sort -u)
     echo "fonts of the Windows PDF: $(echo $fonts)"
@@ -138,6 +143,7 @@ close_pictures() {
     pdftoppm -r 50 -gray "$windows/R01.pdf" "$windows/page"
     /usr/bin/python3 "$(dirname "$0")/compare_pages.py" "$linux" "$windows" \
         || fail "the pages differ as pictures"
+    echo "PASS: the pages alike as pictures"
 }
 
 scenario_export() {
