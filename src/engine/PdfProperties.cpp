@@ -95,8 +95,9 @@ QString pdfProducer()
 
 QByteArray xmpPacket(const DocumentInfo &info, bool archive)
 {
-    QByteArray packet("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n");
-    QXmlStreamWriter xml(&packet);
+    // The writer starts its own buffer from nothing, so the packet's wrapper goes around it after.
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
     xml.setAutoFormatting(true);
     xml.writeStartElement(QStringLiteral("adobe:ns:meta/"), QStringLiteral("xmpmeta"));
     xml.writeNamespace(QStringLiteral("adobe:ns:meta/"), QStringLiteral("x"));
@@ -142,8 +143,8 @@ QByteArray xmpPacket(const DocumentInfo &info, bool archive)
     }
     xml.writeEndElement();
     xml.writeEndElement();
-    packet.append("\n<?xpacket end=\"w\"?>");
-    return packet;
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n" + body +
+           "\n<?xpacket end=\"w\"?>";
 }
 
 QByteArray withDocumentInfo(const QByteArray &pdf, const DocumentInfo &info)

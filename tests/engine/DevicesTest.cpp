@@ -309,6 +309,10 @@ void DevicesTest::pdfCarriesTheDocumentProperties()
     QCOMPARE(created.toSecsSinceEpoch(), document->info.created.toSecsSinceEpoch());
 
     const QString meta = popplerOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), pdf});
+    // PDF/A wants the metadata inside its packet wrapper, begun and ended once.
+    QVERIFY2(meta.startsWith(QStringLiteral("<?xpacket begin=")), qPrintable(meta));
+    QVERIFY2(meta.trimmed().endsWith(QStringLiteral("<?xpacket end=\"w\"?>")), qPrintable(meta));
+    QCOMPARE(meta.count(QStringLiteral("<?xpacket ")), 2);
     QVERIFY2(meta.contains(QStringLiteral("Recepção (curral) &amp; &lt;lotes&gt;")),
              qPrintable(meta));
     QVERIFY(meta.contains(report->info.subject));
