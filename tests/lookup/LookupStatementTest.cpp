@@ -315,6 +315,16 @@ private slots:
             << pg << "SELECT $1 FROM t; SELECT $1" << false;
         QTest::newRow("postgresql: a dollar sign inside a name is no dollar quote")
             << pg << "SELECT a$b$ FROM t; SELECT $b$" << false;
+        // Every character outside ASCII continues a name, so a "$$" right after one opens nothing.
+        QTest::newRow("postgresql: a sign in a name before a dollar sign")
+            << pg << "SELECT 1 AS ×$$) AS pesquisa; DELETE FROM t; SELECT * FROM (SELECT 1 AS ×$$"
+            << false;
+        QTest::newRow("postgresql: a non-breaking space in a name before a dollar sign")
+            << pg << "SELECT 1 AS a\u00a0$$; DELETE FROM t; SELECT $$" << false;
+        QTest::newRow("postgresql: a combining accent in a name before a dollar sign")
+            << pg << "SELECT 1 AS e\u0301$$; DELETE FROM t; SELECT $$" << false;
+        QTest::newRow("postgresql: a dollar quote after a name outside ASCII is still one")
+            << pg << "SELECT 1 AS ä, $$;$$ FROM t" << true;
         QTest::newRow("postgresql: in an escaped text") << pg << "SELECT E'\\'; ' FROM t" << true;
         QTest::newRow("postgresql: an escaped text hiding a quote")
             << pg << "SELECT E'\\' ' AS a; DELETE FROM t; --'" << false;
@@ -333,6 +343,8 @@ private slots:
             << ora << "SELECT nq'#a;'#' FROM t" << true;
         QTest::newRow("oracle: comments do not nest")
             << ora << "SELECT a /* /* */ ; */ FROM t" << false;
+        QTest::newRow("oracle: a sign in a name before a q is no q-quote")
+            << ora << "SELECT 1 AS a×q'!' ; DELETE FROM t; --!'" << false;
         QTest::newRow("oracle: a dollar sign is part of a name")
             << ora << "SELECT a FROM v$session; DELETE FROM t" << false;
     }

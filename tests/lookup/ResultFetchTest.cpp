@@ -45,7 +45,13 @@ class ResultFetchTest : public QObject
     }
 
 private slots:
-    void initTestCase() { m_fixture = std::make_unique<LookupFixture>(); }
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<LookupFixture>();
+        m_fixture->plant().exec(
+            QStringLiteral("CREATE TABLE lookup_test.sentinela (n integer);"
+                           "GRANT SELECT, DELETE ON lookup_test.sentinela TO navro_user;"));
+    }
     void cleanupTestCase() { m_fixture.reset(); }
 
     void libpqIsUsedOnPostgreSQL()
@@ -100,6 +106,46 @@ private slots:
                 QCOMPARE(viaLibpq.shownText(row, f), viaQt.shownText(row, f));
             }
         }
+    }
+
+    // The server itself refuses a second statement on every path, whatever the text guard lets
+    // through: the lines here never meet the guard.
+    void secondStatementNeverRuns_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Qt driver") << "qt";
+        QTest::newRow("libpq") << "libpq";
+        QTest::newRow("column names") << "columns";
+    }
+    void secondStatementNeverRuns()
+    {
+        QFETCH(QString, path);
+        m_fixture->plant().exec(QStringLiteral(
+            "DELETE FROM lookup_test.sentinela; INSERT INTO lookup_test.sentinela VALUES (1);"));
+        const QStringList lines = {
+            QStringLiteral("SELECT * FROM ("),
+            QStringLiteral("SELECT 1 AS a) AS pesquisa; DELETE FROM lookup_test.sentinela; "
+                           "SELECT * FROM (SELECT 1 AS a"),
+            QStringLiteral(") AS pesquisa")};
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        QString error;
+        try {
+            if (path == QLatin1String("qt"))
+                lookup::qtDriverFetch(database)->fetchInto(data, lines, std::nullopt, split);
+            else if (path == QLatin1String("libpq"))
+                lookup::postgresFetch(database)->fetchInto(data, lines, std::nullopt, split);
+            else
+                lookup::columnNames(database, lines);
+        } catch (const platform::DatabaseError &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.contains(QLatin1String("multiple commands")), qPrintable(error));
+        QCOMPARE(m_fixture->plant()
+                     .scalar(QStringLiteral("SELECT count(*) FROM lookup_test.sentinela"))
+                     .toInt(),
+                 1);
     }
 
     void refusedStatementGivesTheDatabasesWords()
