@@ -164,6 +164,17 @@ bool parseMoment(const char *text, int size, qint64 &julianDay, int &msecs)
     return time.isValid();
 }
 
+// A day held as a moment is the start of that day, as the type mapping makes it: midnight, or the
+// first moment after it where a daylight-saving change skips midnight (which, as a local time,
+// does not exist and would read back as no date at all).
+int startOfDay(qint64 julianDay)
+{
+    const QDate day = QDate::fromJulianDay(julianDay);
+    if (QDateTime(day, QTime(0, 0)).isValid())
+        return 0;
+    return day.startOfDay().time().msecsSinceStartOfDay();
+}
+
 // One column's values copied out of the result, as the Qt driver would give them and the
 // connection's type mapping would turn them.
 void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
@@ -218,7 +229,7 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
             qint64 julianDay = 0;
             int msecs = 0;
             if (type == DateOid && parseDay(text, size, julianDay)) {
-                values.appendMoment(julianDay, 0);
+                values.appendMoment(julianDay, startOfDay(julianDay));
                 continue;
             }
             if (type == TimestampOid && parseMoment(text, size, julianDay, msecs)) {

@@ -248,8 +248,8 @@ private slots:
         QTest::newRow("date-time compared with the typed moment on PostgreSQL")
             << pg << "momento" << ValueKind::DateTime << CaseChoice::Exact << "="
             << "08/12/2024 14:30:05"
-            << "WHERE \"momento\" = CAST(to_timestamp(:Valor, 'DD/MM/YYYY HH24:MI:SS') AS "
-               "timestamp)"
+            << "WHERE \"momento\" = (to_timestamp('+00 ' || CAST(:Valor AS text), "
+               "'TZH DD/MM/YYYY HH24:MI:SS') AT TIME ZONE 'UTC')"
             << "08/12/2024 14:30:05";
         QTest::newRow("another kind as the database's text on PostgreSQL")
             << pg << "ativo" << ValueKind::Other << CaseChoice::Upper << "="

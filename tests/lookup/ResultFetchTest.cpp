@@ -6,6 +6,8 @@
 #include "lookup/PostgresFetch.h"
 #include "platform/Errors.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -19,7 +21,8 @@ const QString EveryType = QStringLiteral(
     "CAST(7 AS smallint) AS i2, 7 AS i4, "
     "CAST(9007199254740993 AS bigint) AS i8, CAST(1.5 AS double precision) AS f8, "
     "'São João; ok' AS t, CAST('abc' AS varchar(10)) AS vc, CAST('x' AS char(3)) AS c3, "
-    "DATE '2024-12-08' AS d, TIMESTAMP '2024-12-08 14:30:05.123456' AS ts, "
+    "DATE '2024-12-08' AS d, DATE '2018-11-04' AS d_gap, TIMESTAMP '2024-12-08 14:30:05.123456' AS "
+    "ts, "
     "TIMESTAMP '1999-12-31 23:59:59' AS ts_whole, true AS b, TIME '08:12:00' AS tm, "
     "CAST(NULL AS numeric(4)) AS null_n4, CAST(NULL AS numeric(10, 2)) AS null_n10_2, "
     "CAST(NULL AS integer) AS null_i4, CAST(NULL AS text) AS null_t, "
@@ -48,6 +51,8 @@ class ResultFetchTest : public QObject
 private slots:
     void initTestCase()
     {
+        // A workstation in a zone whose clocks skipped midnight on 04/11/2018.
+        qputenv("TZ", "America/Sao_Paulo");
         m_fixture = std::make_unique<LookupFixture>();
         m_fixture->plant().exec(
             QStringLiteral("CREATE TABLE lookup_test.sentinela (n integer);"
@@ -147,6 +152,39 @@ private slots:
                      .scalar(QStringLiteral("SELECT count(*) FROM lookup_test.sentinela"))
                      .toInt(),
                  1);
+    }
+
+    // A typed date-time compared by an operator finds a stored moment that the session's zone
+    // skips (America/Sao_Paulo went from 00:00 to 01:00 on 04/11/2018), on both paths.
+    void typedMomentInADaylightSavingGap_data()
+    {
+        QTest::addColumn<bool>("viaLibpq");
+        QTest::newRow("Qt driver") << false;
+        QTest::newRow("libpq") << true;
+    }
+    void typedMomentInADaylightSavingGap()
+    {
+        QFETCH(bool, viaLibpq);
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        QSqlQuery zone(database);
+        QVERIFY(zone.exec(QStringLiteral("SET TimeZone = 'America/Sao_Paulo'")));
+        const auto resetZone = qScopeGuard([&] { zone.exec(QStringLiteral("RESET TimeZone")); });
+        QStringList lines = lookup::framedStatement(
+            lookup::lookupDialect(), QStringLiteral("lookup_single"),
+            QStringLiteral("SELECT 1 AS n, TIMESTAMP '2018-11-04 00:30:00' AS momento UNION ALL "
+                           "SELECT 2, TIMESTAMP '2018-11-04 01:30:00'"));
+        const lookup::SearchCondition condition = lookup::searchCondition(
+            lookup::lookupDialect(), {QStringLiteral("momento"), lookup::ValueKind::DateTime},
+            lookup::CaseChoice::Exact, QStringLiteral("="), QStringLiteral("04/11/2018 00:30:00"));
+        lookup::putSearchCondition(lines, condition.line);
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        if (viaLibpq)
+            lookup::postgresFetch(database)->fetchInto(data, lines, condition.value, split);
+        else
+            lookup::qtDriverFetch(database)->fetchInto(data, lines, condition.value, split);
+        QCOMPARE(data.recordCount(), 1);
+        QCOMPARE(data.value(0, QStringLiteral("n")).toInt(), 1);
     }
 
     void refusedStatementGivesTheDatabasesWords()
