@@ -51,13 +51,13 @@ QString comparedColumn(database::Dialect dialect, const SearchColumn &column, bo
     switch (column.kind) {
     case ValueKind::Text:
         return quoted;
-    case ValueKind::Number: {
-        // Oracle shows a decimal between -1 and 1 without the zero before the point (".5").
-        const QString shown = QStringLiteral("CAST(trim_scale(CAST(%1 AS numeric)) AS text)");
-        return QStringLiteral("CASE WHEN abs(CAST(%1 AS numeric)) < 1 THEN replace(%2, '0.', '.') "
-                              "ELSE %2 END")
-            .arg(quoted, shown.arg(quoted));
-    }
+    case ValueKind::Number:
+        // Oracle shows a decimal between -1 and 1 without the zero before the point (".5"). The
+        // replacement is an E'' text: a plain one would read its backslash by the session's
+        // standard_conforming_strings.
+        return QStringLiteral("regexp_replace(CAST(trim_scale(CAST(%1 AS numeric)) AS text), "
+                              "'^(-?)0[.]', E'\\\\1.')")
+            .arg(quoted);
     case ValueKind::Date:
         return QStringLiteral("to_char(%1, %2)").arg(quoted, DateFormat);
     case ValueKind::DateTime:

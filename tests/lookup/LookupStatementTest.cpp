@@ -214,16 +214,14 @@ private slots:
         QTest::newRow("number as text on PostgreSQL, without trailing zeros nor a leading zero")
             << pg << "codigo" << ValueKind::Number << CaseChoice::Upper << "Contendo"
             << "1"
-            << "WHERE Upper(CASE WHEN abs(CAST(\"codigo\" AS numeric)) < 1 THEN "
-               "replace(CAST(trim_scale(CAST(\"codigo\" AS numeric)) AS text), '0.', '.') "
-               "ELSE CAST(trim_scale(CAST(\"codigo\" AS numeric)) AS text) END) LIKE :Valor"
+            << "WHERE Upper(regexp_replace(CAST(trim_scale(CAST(\"codigo\" AS numeric)) AS "
+               "text), '^(-?)0[.]', E'\\\\1.')) LIKE :Valor"
             << "%1%";
         QTest::newRow("number LIKE as typed on PostgreSQL")
             << pg << "valor" << ValueKind::Number << CaseChoice::Exact << "Finalizado"
             << "5"
-            << "WHERE CASE WHEN abs(CAST(\"valor\" AS numeric)) < 1 THEN "
-               "replace(CAST(trim_scale(CAST(\"valor\" AS numeric)) AS text), '0.', '.') "
-               "ELSE CAST(trim_scale(CAST(\"valor\" AS numeric)) AS text) END LIKE :Valor"
+            << "WHERE regexp_replace(CAST(trim_scale(CAST(\"valor\" AS numeric)) AS text), "
+               "'^(-?)0[.]', E'\\\\1.') LIKE :Valor"
             << "%5";
         QTest::newRow("number compared as a number on PostgreSQL")
             << pg << "codigo" << ValueKind::Number << CaseChoice::Exact << ">"
