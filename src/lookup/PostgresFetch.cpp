@@ -346,9 +346,8 @@ private:
     PGconn *m_connection;
 };
 
-// The driver's own libpq connection when it is idle: one that is gone, or still busy with another
-// statement's rows, is left to the Qt driver, which reports it in its own words.
-PGconn *idleConnection(const QSqlDatabase &database)
+// The driver's own libpq connection, if it has one.
+PGconn *nativeConnection(const QSqlDatabase &database)
 {
     if (!database.driver() || database.driverName() != QLatin1String("QPSQL"))
         return nullptr;
@@ -357,11 +356,21 @@ PGconn *idleConnection(const QSqlDatabase &database)
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    if (!connection || PQstatus(connection) != CONNECTION_OK || PQisBusy(connection) ||
-        PQtransactionStatus(connection) == PQTRANS_ACTIVE)
-        return nullptr;
-    return connection;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+bool isIdle(PGconn *connection)
+{
+    return PQstatus(connection) == CONNECTION_OK && !PQisBusy(connection) &&
+           PQtransactionStatus(connection) != PQTRANS_ACTIVE;
+}
+
+// The driver's own libpq connection when it is idle: one that is gone, or still busy with another
+// statement's rows, is left to the Qt driver, which reports it in its own words.
+PGconn *idleConnection(const QSqlDatabase &database)
+{
+    PGconn *connection = nativeConnection(database);
+    return connection && isIdle(connection) ? connection : nullptr;
 }
 
 } // namespace
@@ -377,8 +386,13 @@ std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database)
 std::optional<QStringList> postgresColumnNames(const QSqlDatabase &database,
                                                const QStringList &lines, bool bound)
 {
-    PGconn *connection = idleConnection(database);
+    PGconn *connection = nativeConnection(database);
     if (!connection)
+        return std::nullopt;
+    // A connection that is gone runs nothing: its own words say so.
+    if (PQstatus(connection) != CONNECTION_OK)
+        failLookup(errorText(connection, nullptr));
+    if (!isIdle(connection))
         return std::nullopt;
     const QByteArray text = positionalText(lines, bound).toUtf8();
     // The unnamed statement: the next one replaces it, so nothing is left on the server.

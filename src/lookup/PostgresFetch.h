@@ -18,8 +18,9 @@ std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database);
 // Has the server parse the statement lines by the extended protocol (PQprepare, ":Valor" as its
 // one parameter when bound) without running them, and gives the names of their columns. The
 // server refuses a text of more than one command there, which the Qt driver's own PREPARE, sent
-// as a plain script, does not. A refusal raises platform::DatabaseError with the server's words;
-// nothing when postgresFetch would give nothing.
+// as a plain script, does not. A refusal, or a connection that is gone, raises
+// platform::DatabaseError with libpq's or the server's words; nothing when the connection has no
+// libpq handle or is busy with another statement.
 std::optional<QStringList> postgresColumnNames(const QSqlDatabase &database,
                                                const QStringList &lines, bool bound);
 

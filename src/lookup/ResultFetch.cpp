@@ -20,15 +20,15 @@ bool isPostgres(const QSqlDatabase &database)
     return database.driverName() == QLatin1String("QPSQL");
 }
 
-// The PostgreSQL driver runs a statement, prepared or not, as a plain script, where a second
-// statement after a ";" would run too; only the extended protocol has the server itself refuse
-// one. So on PostgreSQL the server parses the text that way first, and a connection that cannot
-// do it runs no lookup at all rather than trusting the text.
 [[noreturn]] void failUnchecked()
 {
     failLookup(QStringLiteral("o servidor não pôde conferir o comando antes de executá-lo."));
 }
 
+// The PostgreSQL driver runs a statement, prepared or not, as a plain script, where a second
+// statement after a ";" would run too; only the extended protocol has the server itself refuse
+// one. So on PostgreSQL the server parses the text that way first, and a connection that cannot
+// do it runs no lookup at all rather than trusting the text.
 void requireOneStatement(const QSqlDatabase &database, const QStringList &lines, bool bound)
 {
     if (isPostgres(database) && !postgresColumnNames(database, lines, bound))
