@@ -138,7 +138,8 @@ QString expectedSkeleton(Dialect dialect, const lookup::SearchColumn &column, Ca
         case ValueKind::Text:
             break;
         case ValueKind::Number:
-            compared = QStringLiteral("CAST(trim_scale(CAST(<id> AS numeric)) AS text)");
+            compared = QStringLiteral("regexp_replace(CAST(trim_scale(CAST(<id> AS numeric)) AS "
+                                      "text), '^(-?)0[.]', E'\\\\1.')");
             break;
         case ValueKind::Date:
             compared = QStringLiteral("to_char(<id>, 'DD/MM/YYYY')");
@@ -153,7 +154,8 @@ QString expectedSkeleton(Dialect dialect, const lookup::SearchColumn &column, Ca
     } else if (pg && column.kind == ValueKind::Date) {
         value = QStringLiteral("to_date(:Valor, 'DD/MM/YYYY')");
     } else if (pg && column.kind == ValueKind::DateTime) {
-        value = QStringLiteral("CAST(to_timestamp(:Valor, 'DD/MM/YYYY HH24:MI:SS') AS timestamp)");
+        value = QStringLiteral("(to_timestamp('+00 ' || CAST(:Valor AS text), "
+                               "'TZH DD/MM/YYYY HH24:MI:SS') AT TIME ZONE 'UTC')");
     }
     QString expression = compared;
     if (choice == CaseChoice::Upper)

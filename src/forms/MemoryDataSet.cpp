@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace forms {
@@ -20,6 +21,8 @@ namespace {
 
 // Beyond this a double no longer holds every whole number.
 constexpr double ExactWholeLimit = 9007199254740992.0; // 2^53
+// The first whole number a 64-bit integer cannot hold.
+constexpr double Int64Limit = 9223372036854775808.0; // 2^63
 
 } // namespace
 
@@ -172,7 +175,9 @@ QString MemoryDataSet::shownText(int row, int column) const
         return QString();
     // Numbers are shown straight from their array, without a QVariant.
     if (values.storage() == ColumnStorage::Integer)
-        return QString::number(values.integerAt(row));
+        return values.type().id() == QMetaType::ULongLong
+                   ? QString::number(quint64(values.integerAt(row)))
+                   : QString::number(values.integerAt(row));
     if (values.storage() == ColumnStorage::Real)
         return numberText(values.realAt(row));
     const QVariant held = values.value(row);
@@ -188,8 +193,17 @@ QVariant MemoryDataSet::shownValue(int row, int column) const
     if (held.isNull() || !isNumberField(column))
         return held;
     const DataField &field = m_fields.at(column);
-    if (platform::isWholeNumberType(field.type) || field.scale == 0)
-        return QVariant(held.toLongLong());
+    if (platform::isWholeNumberType(field.type) || field.scale == 0) {
+        // A whole number beyond the 64-bit range (a NUMBER of 19 digits or more) would saturate:
+        // it goes back as the grid shows it.
+        bool inRange = true;
+        if (held.metaType().id() == QMetaType::ULongLong)
+            inRange = held.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+        else if (!platform::isWholeNumberType(held.metaType()))
+            inRange = held.toDouble() >= -Int64Limit && held.toDouble() < Int64Limit;
+        if (inRange)
+            return QVariant(held.toLongLong());
+    }
     return shownText(row, column);
 }
 

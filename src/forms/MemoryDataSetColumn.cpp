@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cmath>
+#include <limits>
 
 namespace forms {
 
@@ -39,6 +41,80 @@ QVariant integerOfType(qint64 value, QMetaType type)
     QVariant converted = QVariant::fromValue<qlonglong>(value);
     converted.convert(type);
     return converted;
+}
+
+// Beyond this a double no longer holds every whole number, nor a float beyond the other.
+constexpr double DoubleExactLimit = 9007199254740992.0; // 2^53
+constexpr double FloatExactLimit = 16777216.0;          // 2^24
+
+// A whole number as the 64 bits an Integer column keeps; an unsigned 64-bit value above the
+// signed range keeps its bits and comes back whole through its own type.
+qint64 integerBits(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::ULongLong)
+        return qint64(value.toULongLong());
+    return value.toLongLong();
+}
+
+template <typename T> bool inRangeOf(const QVariant &value)
+{
+    using Limits = std::numeric_limits<T>;
+    if (value.metaType().id() == QMetaType::ULongLong)
+        return value.toULongLong() <= quint64(Limits::max());
+    const qint64 number = value.toLongLong();
+    if constexpr (Limits::is_signed)
+        return number >= qint64(Limits::min()) && number <= qint64(Limits::max());
+    else
+        return number >= 0 && quint64(number) <= quint64(Limits::max());
+}
+
+// Whether a whole number is held exactly by the column's own type: a value that is not would be
+// narrowed or wrapped, so the column keeps it as given instead.
+bool wholeFits(const QVariant &value, QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+        return inRangeOf<int>(value);
+    case QMetaType::UInt:
+        return inRangeOf<uint>(value);
+    case QMetaType::Long:
+        return inRangeOf<long>(value);
+    case QMetaType::ULong:
+        return inRangeOf<ulong>(value);
+    case QMetaType::LongLong:
+        return inRangeOf<qlonglong>(value);
+    case QMetaType::ULongLong:
+        return inRangeOf<qulonglong>(value);
+    case QMetaType::Short:
+        return inRangeOf<short>(value);
+    case QMetaType::UShort:
+        return inRangeOf<ushort>(value);
+    case QMetaType::SChar:
+        return inRangeOf<signed char>(value);
+    case QMetaType::UChar:
+        return inRangeOf<uchar>(value);
+    case QMetaType::Char:
+        return inRangeOf<char>(value);
+    default:
+        return false;
+    }
+}
+
+// Whether a number is held exactly by a double (or float) column.
+bool realFits(const QVariant &value, QMetaType type)
+{
+    const bool isFloat = type.id() == QMetaType::Float;
+    if (platform::isWholeNumberType(value.metaType())) {
+        const double limit = isFloat ? FloatExactLimit : DoubleExactLimit;
+        if (value.metaType().id() == QMetaType::ULongLong)
+            return value.toULongLong() <= quint64(limit);
+        const qint64 number = value.toLongLong();
+        return number >= -qint64(limit) && number <= qint64(limit);
+    }
+    if (!isFloat || value.metaType().id() == QMetaType::Float)
+        return true;
+    const double real = value.toDouble();
+    return std::isnan(real) || double(float(real)) == real;
 }
 
 bool isLocalMoment(const QVariant &value)
@@ -185,9 +261,9 @@ bool DataColumn::fits(const QVariant &value) const
     const int id = value.metaType().id();
     switch (m_storage) {
     case ColumnStorage::Integer:
-        return platform::isWholeNumberType(value.metaType());
+        return platform::isWholeNumberType(value.metaType()) && wholeFits(value, m_type);
     case ColumnStorage::Real:
-        return platform::isNumberType(value.metaType());
+        return platform::isNumberType(value.metaType()) && realFits(value, m_type);
     case ColumnStorage::Day:
         return id == QMetaType::QDate && value.toDate().isValid();
     case ColumnStorage::Moment:
@@ -210,7 +286,7 @@ void DataColumn::append(const QVariant &value)
     }
     switch (m_storage) {
     case ColumnStorage::Integer:
-        appendInteger(value.toLongLong());
+        appendInteger(integerBits(value));
         break;
     case ColumnStorage::Real:
         appendReal(value.toDouble());
@@ -311,7 +387,7 @@ void DataColumn::store(qsizetype row, const QVariant &value)
     }
     switch (m_storage) {
     case ColumnStorage::Integer:
-        integer = value.toLongLong();
+        integer = integerBits(value);
         break;
     case ColumnStorage::Real:
         m_numbers[size_t(row)].real = value.toDouble();

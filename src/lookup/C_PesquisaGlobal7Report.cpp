@@ -7,6 +7,7 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/ValueTypes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +86,18 @@ QToolButton *tickButton(QWidget *parent, const QString &name, const QString &hin
     button->setIcon(parent->style()->standardIcon(icon));
     button->setGeometry(left, -1, 28, 27);
     return button;
+}
+
+// The selection column holds 1 for a ticked row and 0 for an unticked one, in whatever type the
+// statement gives it: a one-digit number is kept as an 8-bit integer, whose text is a control
+// character, so numbers compare as numbers.
+bool selectionIs(const QVariant &value, int flag)
+{
+    if (value.isNull())
+        return false;
+    if (platform::isNumberType(value.metaType()))
+        return value.toDouble() == flag;
+    return value.toString().trimmed() == QString::number(flag);
 }
 
 } // namespace
@@ -346,7 +359,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
         } else {
             const QString selection = selectionField();
             for (int row = 0; row < cdsMain->recordCount(); ++row) {
-                if (cdsMain->value(row, selection).toString() == QLatin1String("1"))
+                if (selectionIs(cdsMain->value(row, selection), 1))
                     *chosen << textOf(row, field);
             }
         }
@@ -564,7 +577,7 @@ void TF_PesquisaGlobal7Report::b_DesmarcarTodosClick()
 
 void TF_PesquisaGlobal7Report::b_InverterSelecaoClick()
 {
-    tickAll([](const QVariant &old) { return old.toString() == QLatin1String("0") ? 1 : 0; });
+    tickAll([](const QVariant &old) { return selectionIs(old, 0) ? 1 : 0; });
 }
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1CustomDrawCell(const QModelIndex &index,

@@ -8,8 +8,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace lookup {
 
@@ -37,17 +35,9 @@ void openInto(forms::MemoryDataSet &data, const QStringList &lines,
 
 QStringList statementColumnNames(const QString &statement)
 {
-    const QStringList lines =
-        framedStatement(lookupDialect(), QStringLiteral("lookup_columns"), statement);
-    QSqlQuery query(lookupConnection().database());
-    query.setForwardOnly(true);
-    if (!query.exec(lines.join(QLatin1Char('\n'))))
-        failLookup(query);
-    const QSqlRecord record = query.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    return names;
+    return columnNames(
+        lookupConnection().database(),
+        framedStatement(lookupDialect(), QStringLiteral("lookup_columns"), statement));
 }
 
 WaitCursor::WaitCursor()

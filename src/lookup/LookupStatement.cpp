@@ -35,6 +35,8 @@ bool isLikeMode(const QString &operador)
 // PostgreSQL compares through the same texts, so that a typed value finds the same rows on both.
 const QString DateFormat = QStringLiteral("'DD/MM/YYYY'");
 const QString DateTimeFormat = QStringLiteral("'DD/MM/YYYY HH24:MI:SS'");
+// The same, after a UTC offset.
+const QString UtcDateTimeFormat = QStringLiteral("'TZH DD/MM/YYYY HH24:MI:SS'");
 
 // Oracle turns a number or a date into text by itself inside Upper, Lower and LIKE, through its
 // session's display formats. PostgreSQL needs to be told, or the search fails for want of a
@@ -50,7 +52,12 @@ QString comparedColumn(database::Dialect dialect, const SearchColumn &column, bo
     case ValueKind::Text:
         return quoted;
     case ValueKind::Number:
-        return QStringLiteral("CAST(trim_scale(CAST(%1 AS numeric)) AS text)").arg(quoted);
+        // Oracle shows a decimal between -1 and 1 without the zero before the point (".5"). The
+        // replacement is an E'' text: a plain one would read its backslash by the session's
+        // standard_conforming_strings.
+        return QStringLiteral("regexp_replace(CAST(trim_scale(CAST(%1 AS numeric)) AS text), "
+                              "'^(-?)0[.]', E'\\\\1.')")
+            .arg(quoted);
     case ValueKind::Date:
         return QStringLiteral("to_char(%1, %2)").arg(quoted, DateFormat);
     case ValueKind::DateTime:
@@ -70,9 +77,12 @@ QString comparedValue(database::Dialect dialect, const SearchColumn &column,
         return parameter;
     if (column.kind == ValueKind::Date)
         return QStringLiteral("to_date(%1, %2)").arg(parameter, DateFormat);
+    // to_timestamp reads the text as a moment of the session's zone, where a time that a
+    // daylight-saving change skips becomes another one; read as a moment of UTC, which skips
+    // nothing, and taken back to UTC's clock, it is the typed time of day without a zone.
     if (column.kind == ValueKind::DateTime)
-        return QStringLiteral("CAST(to_timestamp(%1, %2) AS timestamp)")
-            .arg(parameter, DateTimeFormat);
+        return QStringLiteral("(to_timestamp('+00 ' || CAST(%1 AS text), %2) AT TIME ZONE 'UTC')")
+            .arg(parameter, UtcDateTimeFormat);
     return parameter;
 }
 

@@ -164,6 +164,17 @@ bool parseMoment(const char *text, int size, qint64 &julianDay, int &msecs)
     return time.isValid();
 }
 
+// A day held as a moment is the start of that day, as the type mapping makes it: midnight, or the
+// first moment after it where a daylight-saving change skips midnight (which, as a local time,
+// does not exist and would read back as no date at all).
+int startOfDay(qint64 julianDay)
+{
+    const QDate day = QDate::fromJulianDay(julianDay);
+    if (QDateTime(day, QTime(0, 0)).isValid())
+        return 0;
+    return day.startOfDay().time().msecsSinceStartOfDay();
+}
+
 // One column's values copied out of the result, as the Qt driver would give them and the
 // connection's type mapping would turn them.
 void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
@@ -218,7 +229,7 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
             qint64 julianDay = 0;
             int msecs = 0;
             if (type == DateOid && parseDay(text, size, julianDay)) {
-                values.appendMoment(julianDay, 0);
+                values.appendMoment(julianDay, startOfDay(julianDay));
                 continue;
             }
             if (type == TimestampOid && parseMoment(text, size, julianDay, msecs)) {
@@ -264,6 +275,33 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
     }
 }
 
+using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
+
+// The statement with the search condition's ":Valor" as libpq's "$1". The parameter is the last
+// one of the line after the WHERE marker: a column name before it may hold the same text.
+QString positionalText(QStringList lines, bool bound)
+{
+    if (bound) {
+        const int where = lastMarkerLine(lines, WhereMarker);
+        const QString named = QLatin1Char(':') + ValueParameter;
+        const qsizetype at =
+            where < 0 || where + 1 >= lines.size() ? -1 : lines.at(where + 1).lastIndexOf(named);
+        if (at < 0)
+            throw platform::Error(
+                QStringLiteral("O comando da pesquisa perdeu a marca da cláusula WHERE."));
+        lines[where + 1].replace(at, named.size(), QStringLiteral("$1"));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString errorText(PGconn *connection, const PGresult *result)
+{
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary)
+        return QString::fromUtf8(primary).trimmed();
+    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+}
+
 class PostgresFetch : public ResultFetch
 {
 public:
@@ -281,12 +319,11 @@ public:
             bound = value->toString().toUtf8();
             parameter = bound.constData();
         }
-        const std::unique_ptr<PGresult, void (*)(PGresult *)> result(
-            PQexecParams(m_connection, text.constData(), value ? 1 : 0, nullptr, &parameter,
-                         nullptr, nullptr, 0),
-            PQclear);
+        const Result result(PQexecParams(m_connection, text.constData(), value ? 1 : 0, nullptr,
+                                         &parameter, nullptr, nullptr, 0),
+                            PQclear);
         if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-            failLookup(errorText(result.get()));
+            failLookup(errorText(m_connection, result.get()));
         split.queryNs = clock.nsecsElapsed();
         clock.restart();
 
@@ -306,39 +343,11 @@ public:
     }
 
 private:
-    // The statement with the search condition's ":Valor" as libpq's "$1". The parameter is the
-    // last one of the line after the WHERE marker: a column name before it may hold the same text.
-    static QString positionalText(QStringList lines, bool bound)
-    {
-        if (bound) {
-            const int where = lastMarkerLine(lines, WhereMarker);
-            const QString named = QLatin1Char(':') + ValueParameter;
-            const qsizetype at = where < 0 || where + 1 >= lines.size()
-                                     ? -1
-                                     : lines.at(where + 1).lastIndexOf(named);
-            if (at < 0)
-                throw platform::Error(
-                    QStringLiteral("O comando da pesquisa perdeu a marca da cláusula WHERE."));
-            lines[where + 1].replace(at, named.size(), QStringLiteral("$1"));
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
-
-    QString errorText(const PGresult *result) const
-    {
-        const char *primary =
-            result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        if (primary && *primary)
-            return QString::fromUtf8(primary).trimmed();
-        return QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
-    }
-
     PGconn *m_connection;
 };
 
-} // namespace
-
-std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database)
+// The driver's own libpq connection, if it has one.
+PGconn *nativeConnection(const QSqlDatabase &database)
 {
     if (!database.driver() || database.driverName() != QLatin1String("QPSQL"))
         return nullptr;
@@ -347,13 +356,57 @@ std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database)
     if (!handle.isValid() ||
         (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    // A connection that is gone, or still busy with another statement's rows, is left to the Qt
-    // driver, which reports it in its own words.
-    if (!connection || PQstatus(connection) != CONNECTION_OK || PQisBusy(connection) ||
-        PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+bool isIdle(PGconn *connection)
+{
+    return PQstatus(connection) == CONNECTION_OK && !PQisBusy(connection) &&
+           PQtransactionStatus(connection) != PQTRANS_ACTIVE;
+}
+
+// The driver's own libpq connection when it is idle: one that is gone, or still busy with another
+// statement's rows, is left to the Qt driver, which reports it in its own words.
+PGconn *idleConnection(const QSqlDatabase &database)
+{
+    PGconn *connection = nativeConnection(database);
+    return connection && isIdle(connection) ? connection : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database)
+{
+    PGconn *connection = idleConnection(database);
+    if (!connection)
         return nullptr;
     return std::make_unique<PostgresFetch>(connection);
+}
+
+std::optional<QStringList> postgresColumnNames(const QSqlDatabase &database,
+                                               const QStringList &lines, bool bound)
+{
+    PGconn *connection = nativeConnection(database);
+    if (!connection)
+        return std::nullopt;
+    // A connection that is gone runs nothing: its own words say so.
+    if (PQstatus(connection) != CONNECTION_OK)
+        failLookup(errorText(connection, nullptr));
+    if (!isIdle(connection))
+        return std::nullopt;
+    const QByteArray text = positionalText(lines, bound).toUtf8();
+    // The unnamed statement: the next one replaces it, so nothing is left on the server.
+    const Result prepared(PQprepare(connection, "", text.constData(), bound ? 1 : 0, nullptr),
+                          PQclear);
+    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        failLookup(errorText(connection, prepared.get()));
+    const Result described(PQdescribePrepared(connection, ""), PQclear);
+    if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+        failLookup(errorText(connection, described.get()));
+    QStringList names;
+    for (int column = 0; column < PQnfields(described.get()); ++column)
+        names << QString::fromUtf8(PQfname(described.get(), column));
+    return names;
 }
 
 } // namespace lookup
@@ -365,6 +418,11 @@ namespace lookup {
 std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &)
 {
     return nullptr;
+}
+
+std::optional<QStringList> postgresColumnNames(const QSqlDatabase &, const QStringList &, bool)
+{
+    return std::nullopt;
 }
 
 } // namespace lookup

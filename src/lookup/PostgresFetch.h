@@ -2,6 +2,9 @@
 
 #include "lookup/ResultFetch.h"
 
+#include <QStringList>
+#include <optional>
+
 namespace lookup {
 
 // PostgreSQL's path: the statement goes through libpq's PQexecParams on the Qt driver's own
@@ -11,5 +14,14 @@ namespace lookup {
 // refuses a second statement. Nothing when the connection is not PostgreSQL, has no native
 // handle, is busy with another result, or the library is built without libpq.
 std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database);
+
+// Has the server parse the statement lines by the extended protocol (PQprepare, ":Valor" as its
+// one parameter when bound) without running them, and gives the names of their columns. The
+// server refuses a text of more than one command there, which the Qt driver's own PREPARE, sent
+// as a plain script, does not. A refusal, or a connection that is gone, raises
+// platform::DatabaseError with libpq's or the server's words; nothing when the connection has no
+// libpq handle or is busy with another statement.
+std::optional<QStringList> postgresColumnNames(const QSqlDatabase &database,
+                                               const QStringList &lines, bool bound);
 
 } // namespace lookup

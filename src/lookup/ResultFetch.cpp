@@ -9,10 +9,31 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace lookup {
 
 namespace {
+
+bool isPostgres(const QSqlDatabase &database)
+{
+    return database.driverName() == QLatin1String("QPSQL");
+}
+
+[[noreturn]] void failUnchecked()
+{
+    failLookup(QStringLiteral("o servidor não pôde conferir o comando antes de executá-lo."));
+}
+
+// The PostgreSQL driver runs a statement, prepared or not, as a plain script, where a second
+// statement after a ";" would run too; only the extended protocol has the server itself refuse
+// one. So on PostgreSQL the server parses the text that way first, and a connection that cannot
+// do it runs no lookup at all rather than trusting the text.
+void requireOneStatement(const QSqlDatabase &database, const QStringList &lines, bool bound)
+{
+    if (isPostgres(database) && !postgresColumnNames(database, lines, bound))
+        failUnchecked();
+}
 
 class QtDriverFetch : public ResultFetch
 {
@@ -24,6 +45,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
+        requireOneStatement(m_database, lines, value.has_value());
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
         if (!query.prepare(lines.join(QLatin1Char('\n'))))
@@ -54,6 +76,25 @@ void failLookup(const QSqlQuery &query)
     const QSqlError error = query.lastError();
     const QString reason = error.databaseText().trimmed();
     failLookup(reason.isEmpty() ? error.text() : reason);
+}
+
+QStringList columnNames(const QSqlDatabase &database, const QStringList &lines)
+{
+    if (isPostgres(database)) {
+        const auto names = postgresColumnNames(database, lines, false);
+        if (!names)
+            failUnchecked();
+        return *names;
+    }
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(lines.join(QLatin1Char('\n'))))
+        failLookup(query);
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
 }
 
 std::unique_ptr<ResultFetch> qtDriverFetch(const QSqlDatabase &database)

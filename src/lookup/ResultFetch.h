@@ -36,12 +36,17 @@ public:
                            const std::optional<QVariant> &value, FetchSplit &split) = 0;
 };
 
-// Through the Qt driver, one row at a time (every dialect; Oracle always).
+// Through the Qt driver, one row at a time (every dialect; Oracle always). On PostgreSQL the
+// server first parses the statement by the extended protocol, and refuses a second one there.
 std::unique_ptr<ResultFetch> qtDriverFetch(const QSqlDatabase &database);
 // The connection's own path: PostgreSQL reads the whole result through libpq on the driver's
 // native connection when the library is built with it and the connection is idle; anything else
 // goes through the Qt driver.
 std::unique_ptr<ResultFetch> resultFetchFor(const QSqlDatabase &database);
+
+// The names of the columns of the statement lines as the driver reports them, without fetching
+// any row; on PostgreSQL the server only parses the statement, by the extended protocol.
+QStringList columnNames(const QSqlDatabase &database, const QStringList &lines);
 
 // The database's words for a failed lookup, as the dialogs show them.
 [[noreturn]] void failLookup(const QString &reason);

@@ -7,12 +7,16 @@ namespace {
 using database::Dialect;
 
 // A character that continues a word (a name, a keyword or a number): a quote or a "$" right after
-// one belongs to that word and opens nothing.
+// one belongs to that word and opens nothing. Both servers' lexers take every character outside
+// ASCII as part of a name, whatever it is (a sign, a blank, a combining accent), so only ASCII is
+// judged here: taking such a character for a word's end would open a quote the server never sees.
 bool continuesWord(Dialect dialect, QChar c)
 {
-    if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'))
+    const char16_t u = c.unicode();
+    if (u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+        u == '_' || u == '$')
         return true;
-    return dialect == Dialect::Oracle && c == QLatin1Char('#');
+    return dialect == Dialect::Oracle && u == '#';
 }
 
 class Scanner

@@ -65,6 +65,10 @@ private slots:
     void setFlagKey();
     void shownText_data();
     void shownText();
+    void shownValue_data();
+    void shownValue();
+    void valueThatDoesNotFitIsKept_data();
+    void valueThatDoesNotFitIsKept();
 };
 
 void MemoryDataSetTest::fillCopiesEveryRow()
@@ -253,6 +257,81 @@ void MemoryDataSetTest::shownText()
     QCOMPARE(dataSet.shownText(0, 0), shown);
     QCOMPARE(dataSet.data(dataSet.index(0, 0)).toString(), shown);
     QCOMPARE(dataSet.data(dataSet.index(0, 0), Qt::EditRole), held);
+}
+
+void MemoryDataSetTest::shownValue_data()
+{
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QVariant>("given");
+    const QVariant huge(12345678901234567890.0);
+    QTest::newRow("whole decimal") << QVariant(2000000.0) << 0 << QVariant(qlonglong(2000000));
+    QTest::newRow("negative whole decimal") << QVariant(-7.0) << 0 << QVariant(qlonglong(-7));
+    QTest::newRow("whole decimal of 20 digits, as shown")
+        << huge << 0 << QVariant(forms::numberText(huge.toDouble()));
+    QTest::newRow("negative whole decimal beyond 64 bits, as shown")
+        << QVariant(-1e19) << 0 << QVariant(QStringLiteral("-10000000000000000000"));
+    QTest::newRow("decimal with a scale, as shown")
+        << QVariant(1234567.8) << 2 << QVariant(QStringLiteral("1234567.8"));
+}
+
+// What a lookup dialog gives its caller for a number column.
+void MemoryDataSetTest::shownValue()
+{
+    QFETCH(QVariant, held);
+    QFETCH(int, scale);
+    QFETCH(QVariant, given);
+    forms::MemoryDataSet dataSet;
+    dataSet.addField(QStringLiteral("VALOR"), QMetaType::fromType<double>());
+    dataSet.field(0).scale = scale;
+    dataSet.appendRow({held});
+    const QVariant value = dataSet.shownValue(0, 0);
+    QCOMPARE(value.metaType(), given.metaType());
+    QCOMPARE(value, given);
+    QCOMPARE(value.toString(), dataSet.shownText(0, 0));
+}
+
+void MemoryDataSetTest::valueThatDoesNotFitIsKept_data()
+{
+    QTest::addColumn<QMetaType>("columnType");
+    QTest::addColumn<QVariant>("given");
+    QTest::addColumn<QVariant>("readBack");
+    const auto int32 = QMetaType::fromType<int>();
+    const auto int8 = QMetaType::fromType<signed char>();
+    const auto int64 = QMetaType::fromType<qlonglong>();
+    const auto real = QMetaType::fromType<double>();
+    const QVariant big = QVariant(qlonglong(5000000000));
+    const qlonglong exactLimit = qlonglong(1) << 53;
+    QTest::newRow("int column, value within") << int32 << QVariant(qlonglong(7)) << QVariant(7);
+    QTest::newRow("int column, value beyond") << int32 << big << big;
+    QTest::newRow("8-bit column, value within")
+        << int8 << QVariant(-5) << QVariant::fromValue<signed char>(-5);
+    QTest::newRow("8-bit column, value beyond") << int8 << QVariant(300) << QVariant(300);
+    QTest::newRow("64-bit column, unsigned value beyond")
+        << int64 << QVariant(qulonglong(1) << 63) << QVariant(qulonglong(1) << 63);
+    QTest::newRow("double column, whole number within")
+        << real << QVariant(exactLimit) << QVariant(double(exactLimit));
+    QTest::newRow("double column, whole number beyond")
+        << real << QVariant(exactLimit + 1) << QVariant(exactLimit + 1);
+}
+
+// A column keeps a value its own type would narrow as it was given, whether the value comes with
+// a new row or replaces one.
+void MemoryDataSetTest::valueThatDoesNotFitIsKept()
+{
+    QFETCH(QMetaType, columnType);
+    QFETCH(QVariant, given);
+    QFETCH(QVariant, readBack);
+    forms::MemoryDataSet dataSet;
+    dataSet.addField(QStringLiteral("VALOR"), columnType);
+    dataSet.appendRow({given});
+    dataSet.appendRow({QVariant(columnType)});
+    dataSet.setValue(1, QStringLiteral("VALOR"), given);
+    for (int row = 0; row < 2; ++row) {
+        const QVariant value = dataSet.value(row, QStringLiteral("VALOR"));
+        QCOMPARE(value.metaType(), readBack.metaType());
+        QCOMPARE(value, readBack);
+    }
 }
 
 QTEST_MAIN(MemoryDataSetTest)

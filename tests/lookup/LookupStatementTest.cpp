@@ -211,15 +211,17 @@ private slots:
             << "WHERE \"DATA\" = :Valor"
             << "08/12/2024";
         // PostgreSQL shows each kind as the plant's Oracle session does, with explicit formats.
-        QTest::newRow("number as text on PostgreSQL, without trailing zeros")
+        QTest::newRow("number as text on PostgreSQL, without trailing zeros nor a leading zero")
             << pg << "codigo" << ValueKind::Number << CaseChoice::Upper << "Contendo"
             << "1"
-            << "WHERE Upper(CAST(trim_scale(CAST(\"codigo\" AS numeric)) AS text)) LIKE :Valor"
+            << "WHERE Upper(regexp_replace(CAST(trim_scale(CAST(\"codigo\" AS numeric)) AS "
+               "text), '^(-?)0[.]', E'\\\\1.')) LIKE :Valor"
             << "%1%";
         QTest::newRow("number LIKE as typed on PostgreSQL")
             << pg << "valor" << ValueKind::Number << CaseChoice::Exact << "Finalizado"
             << "5"
-            << "WHERE CAST(trim_scale(CAST(\"valor\" AS numeric)) AS text) LIKE :Valor"
+            << "WHERE regexp_replace(CAST(trim_scale(CAST(\"valor\" AS numeric)) AS text), "
+               "'^(-?)0[.]', E'\\\\1.') LIKE :Valor"
             << "%5";
         QTest::newRow("number compared as a number on PostgreSQL")
             << pg << "codigo" << ValueKind::Number << CaseChoice::Exact << ">"
@@ -244,8 +246,8 @@ private slots:
         QTest::newRow("date-time compared with the typed moment on PostgreSQL")
             << pg << "momento" << ValueKind::DateTime << CaseChoice::Exact << "="
             << "08/12/2024 14:30:05"
-            << "WHERE \"momento\" = CAST(to_timestamp(:Valor, 'DD/MM/YYYY HH24:MI:SS') AS "
-               "timestamp)"
+            << "WHERE \"momento\" = (to_timestamp('+00 ' || CAST(:Valor AS text), "
+               "'TZH DD/MM/YYYY HH24:MI:SS') AT TIME ZONE 'UTC')"
             << "08/12/2024 14:30:05";
         QTest::newRow("another kind as the database's text on PostgreSQL")
             << pg << "ativo" << ValueKind::Other << CaseChoice::Upper << "="
@@ -315,6 +317,16 @@ private slots:
             << pg << "SELECT $1 FROM t; SELECT $1" << false;
         QTest::newRow("postgresql: a dollar sign inside a name is no dollar quote")
             << pg << "SELECT a$b$ FROM t; SELECT $b$" << false;
+        // Every character outside ASCII continues a name, so a "$$" right after one opens nothing.
+        QTest::newRow("postgresql: a sign in a name before a dollar sign")
+            << pg << "SELECT 1 AS ×$$) AS pesquisa; DELETE FROM t; SELECT * FROM (SELECT 1 AS ×$$"
+            << false;
+        QTest::newRow("postgresql: a non-breaking space in a name before a dollar sign")
+            << pg << "SELECT 1 AS a\u00a0$$; DELETE FROM t; SELECT $$" << false;
+        QTest::newRow("postgresql: a combining accent in a name before a dollar sign")
+            << pg << "SELECT 1 AS e\u0301$$; DELETE FROM t; SELECT $$" << false;
+        QTest::newRow("postgresql: a dollar quote after a name outside ASCII is still one")
+            << pg << "SELECT 1 AS ä, $$;$$ FROM t" << true;
         QTest::newRow("postgresql: in an escaped text") << pg << "SELECT E'\\'; ' FROM t" << true;
         QTest::newRow("postgresql: an escaped text hiding a quote")
             << pg << "SELECT E'\\' ' AS a; DELETE FROM t; --'" << false;
@@ -333,6 +345,8 @@ private slots:
             << ora << "SELECT nq'#a;'#' FROM t" << true;
         QTest::newRow("oracle: comments do not nest")
             << ora << "SELECT a /* /* */ ; */ FROM t" << false;
+        QTest::newRow("oracle: a sign in a name before a q is no q-quote")
+            << ora << "SELECT 1 AS a×q'!' ; DELETE FROM t; --!'" << false;
         QTest::newRow("oracle: a dollar sign is part of a name")
             << ora << "SELECT a FROM v$session; DELETE FROM t" << false;
     }

@@ -99,7 +99,7 @@ private slots:
     void resultList_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("action"); // "ok", "double click row 2", ...
+        QTest::addColumn<QString>("action"); // "ok", "tick 0, double click 2", ...
         QTest::addColumn<QStringList>("expected");
         const QString onlyOne = QStringLiteral(
             "SELECT 0 AS SEL, codigo, nome, ativo FROM lookup_test.pessoa WHERE codigo = 4");
@@ -113,6 +113,17 @@ private slots:
         QTest::newRow("select all then none") << Ticked << "select all, none" << QStringList{};
         QTest::newRow("invert") << Ticked << "tick 0, invert"
                                 << QStringList{"2", "4", "6", "7", "8", "9"};
+        // A selection column of one or two digits is kept as a small integer, not as text.
+        for (const char *type : {"numeric(1)", "numeric(2)"}) {
+            const QString narrow =
+                QStringLiteral("SELECT CAST(0 AS %1) AS sel, codigo, nome, ativo "
+                               "FROM lookup_test.pessoa ORDER BY codigo")
+                    .arg(QLatin1String(type));
+            QTest::addRow("%s selection: two ticked", type)
+                << narrow << "tick 0, tick 1" << QStringList{"1", "2"};
+            QTest::addRow("%s selection: none then invert", type)
+                << narrow << "none, invert" << QStringList{"1", "2", "4", "6", "7", "8", "9"};
+        }
     }
     void resultList()
     {
@@ -125,6 +136,8 @@ private slots:
         const WhenShown driver2(*m_dialog, [&] {
             if (action.contains(QLatin1String("tick 0")))
                 tick(*m_dialog, 0);
+            if (action.contains(QLatin1String("tick 1")))
+                tick(*m_dialog, 1);
             if (action.contains(QLatin1String("select all")))
                 m_dialog->b_SelecionarTodosClick();
             if (action.contains(QLatin1String("none")))

@@ -6,6 +6,8 @@
 #include "lookup/PostgresFetch.h"
 #include "platform/Errors.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -15,10 +17,12 @@ const QString EveryType = QStringLiteral(
     "SELECT CAST(12 AS numeric(2)) AS n2, CAST(-1234 AS numeric(4)) AS n4, "
     "CAST(12345678 AS numeric(8)) AS n8, CAST(2000000 AS numeric(10)) AS n10, "
     "CAST(1234567.80 AS numeric(10, 2)) AS n10_2, CAST(-2.5 AS numeric(10)) AS n10_round, "
-    "CAST(0.1 AS numeric) AS n_free, CAST(7 AS smallint) AS i2, 7 AS i4, "
+    "CAST(0.1 AS numeric) AS n_free, CAST(12345678901234567890 AS numeric(20)) AS n20, "
+    "CAST(7 AS smallint) AS i2, 7 AS i4, "
     "CAST(9007199254740993 AS bigint) AS i8, CAST(1.5 AS double precision) AS f8, "
     "'São João; ok' AS t, CAST('abc' AS varchar(10)) AS vc, CAST('x' AS char(3)) AS c3, "
-    "DATE '2024-12-08' AS d, TIMESTAMP '2024-12-08 14:30:05.123456' AS ts, "
+    "DATE '2024-12-08' AS d, DATE '2018-11-04' AS d_gap, TIMESTAMP '2024-12-08 14:30:05.123456' AS "
+    "ts, "
     "TIMESTAMP '1999-12-31 23:59:59' AS ts_whole, true AS b, TIME '08:12:00' AS tm, "
     "CAST(NULL AS numeric(4)) AS null_n4, CAST(NULL AS numeric(10, 2)) AS null_n10_2, "
     "CAST(NULL AS integer) AS null_i4, CAST(NULL AS text) AS null_t, "
@@ -45,7 +49,15 @@ class ResultFetchTest : public QObject
     }
 
 private slots:
-    void initTestCase() { m_fixture = std::make_unique<LookupFixture>(); }
+    void initTestCase()
+    {
+        // A workstation in a zone whose clocks skipped midnight on 04/11/2018.
+        qputenv("TZ", "America/Sao_Paulo");
+        m_fixture = std::make_unique<LookupFixture>();
+        m_fixture->plant().exec(
+            QStringLiteral("CREATE TABLE lookup_test.sentinela (n integer);"
+                           "GRANT SELECT, DELETE ON lookup_test.sentinela TO navro_user;"));
+    }
     void cleanupTestCase() { m_fixture.reset(); }
 
     void libpqIsUsedOnPostgreSQL()
@@ -100,6 +112,79 @@ private slots:
                 QCOMPARE(viaLibpq.shownText(row, f), viaQt.shownText(row, f));
             }
         }
+    }
+
+    // The server itself refuses a second statement on every path, whatever the text guard lets
+    // through: the lines here never meet the guard.
+    void secondStatementNeverRuns_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Qt driver") << "qt";
+        QTest::newRow("libpq") << "libpq";
+        QTest::newRow("column names") << "columns";
+    }
+    void secondStatementNeverRuns()
+    {
+        QFETCH(QString, path);
+        m_fixture->plant().exec(QStringLiteral(
+            "DELETE FROM lookup_test.sentinela; INSERT INTO lookup_test.sentinela VALUES (1);"));
+        const QStringList lines = {
+            QStringLiteral("SELECT * FROM ("),
+            QStringLiteral("SELECT 1 AS a) AS pesquisa; DELETE FROM lookup_test.sentinela; "
+                           "SELECT * FROM (SELECT 1 AS a"),
+            QStringLiteral(") AS pesquisa")};
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        QString error;
+        try {
+            if (path == QLatin1String("qt"))
+                lookup::qtDriverFetch(database)->fetchInto(data, lines, std::nullopt, split);
+            else if (path == QLatin1String("libpq"))
+                lookup::postgresFetch(database)->fetchInto(data, lines, std::nullopt, split);
+            else
+                lookup::columnNames(database, lines);
+        } catch (const platform::DatabaseError &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.contains(QLatin1String("multiple commands")), qPrintable(error));
+        QCOMPARE(m_fixture->plant()
+                     .scalar(QStringLiteral("SELECT count(*) FROM lookup_test.sentinela"))
+                     .toInt(),
+                 1);
+    }
+
+    // A typed date-time compared by an operator finds a stored moment that the session's zone
+    // skips (America/Sao_Paulo went from 00:00 to 01:00 on 04/11/2018), on both paths.
+    void typedMomentInADaylightSavingGap_data()
+    {
+        QTest::addColumn<bool>("viaLibpq");
+        QTest::newRow("Qt driver") << false;
+        QTest::newRow("libpq") << true;
+    }
+    void typedMomentInADaylightSavingGap()
+    {
+        QFETCH(bool, viaLibpq);
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        QSqlQuery zone(database);
+        QVERIFY(zone.exec(QStringLiteral("SET TimeZone = 'America/Sao_Paulo'")));
+        const auto resetZone = qScopeGuard([&] { zone.exec(QStringLiteral("RESET TimeZone")); });
+        QStringList lines = lookup::framedStatement(
+            lookup::lookupDialect(), QStringLiteral("lookup_single"),
+            QStringLiteral("SELECT 1 AS n, TIMESTAMP '2018-11-04 00:30:00' AS momento UNION ALL "
+                           "SELECT 2, TIMESTAMP '2018-11-04 01:30:00'"));
+        const lookup::SearchCondition condition = lookup::searchCondition(
+            lookup::lookupDialect(), {QStringLiteral("momento"), lookup::ValueKind::DateTime},
+            lookup::CaseChoice::Exact, QStringLiteral("="), QStringLiteral("04/11/2018 00:30:00"));
+        lookup::putSearchCondition(lines, condition.line);
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        if (viaLibpq)
+            lookup::postgresFetch(database)->fetchInto(data, lines, condition.value, split);
+        else
+            lookup::qtDriverFetch(database)->fetchInto(data, lines, condition.value, split);
+        QCOMPARE(data.recordCount(), 1);
+        QCOMPARE(data.value(0, QStringLiteral("n")).toInt(), 1);
     }
 
     void refusedStatementGivesTheDatabasesWords()

@@ -308,6 +308,8 @@ private slots:
                                                                 << "100000";
         QTest::newRow("Finalizado a decimal's last digit") << 1 << 2 << ".8"
                                                            << "2000000";
+        QTest::newRow("Iniciado a decimal below one without its zero") << 1 << 1 << ".2"
+                                                                       << "123456";
         QTest::newRow("Iniciado a date-time") << 3 << 1 << "08/12/2024 14"
                                               << "100000";
         QTest::newRow("Contendo a code") << 0 << 3 << "345"

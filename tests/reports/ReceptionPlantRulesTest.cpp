@@ -238,6 +238,59 @@ private slots:
         }
     }
 
+    // An empty text where the stand-in's checks refuse one matches nothing, as NULL does on
+    // Oracle: a destination classed with an empty text is out of traceability (no report row, no
+    // legend total, no sanitary slaughter counted), and a farm with an empty postcode finds no
+    // postcode row, not even one of an empty text.
+    void emptyTextMatchesNothing_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QStringList>("totals"); // report rows and legend, "SIGLA total"
+        QTest::addColumn<QStringList>("reasons");
+        const QStringList sanitary{"2 Animal em decúbito 2"};
+        QTest::newRow("as made") << "" << QStringList{"UE 2"} << sanitary;
+        QTest::newRow("destination classed with an empty text")
+            << "UPDATE navro_pec.destino_abate SET classificacao_rastreabilidade = '' "
+               "WHERE id_destino_abate = 2"
+            << QStringList{} << QStringList{};
+        QTest::newRow("farm without a postcode")
+            << "UPDATE navro_pec.propriedade_rural SET cep = NULL WHERE id_propriedade_rural = 1001"
+            << QStringList{} << sanitary;
+        QTest::newRow("farm and a postcode row of an empty text")
+            << "INSERT INTO navro_fin.cep (cep, codigo_cidade) SELECT '', c.codigo_cidade "
+               "FROM navro_fin.cep c JOIN navro_pec.propriedade_rural pr ON pr.cep = c.cep "
+               "WHERE pr.id_propriedade_rural = 1001;"
+               "UPDATE navro_pec.propriedade_rural SET cep = '' WHERE id_propriedade_rural = 1001"
+            << QStringList{} << sanitary;
+    }
+    void emptyTextMatchesNothing()
+    {
+        QFETCH(QString, update);
+        QFETCH(QStringList, totals);
+        QFETCH(QStringList, reasons);
+        Plant plant;
+        Builder &b = plant.build;
+        const int order = b.order(101);
+        const int lot = b.lot(1, order, UE);
+        const int truck = b.truck(order, 1001, QStringLiteral("2027-03-09 22:15:00"));
+        b.pen(lot, truck, Boi, 2);
+        b.permit(truck, lot, 5001, 2, 0);
+        b.sanitarySlaughter(lot, 2);
+        b.slaughterRecords(lot, 2);
+        for (const char *table :
+             {"navro_pec.destino_abate", "navro_fin.cep", "navro_pec.propriedade_rural"})
+            plant.dropConstraints(QString::fromLatin1(table), QStringLiteral("c"));
+        if (!update.isEmpty())
+            plant.database.exec(update);
+        Session session(plant.database);
+        for (GtaMode mode : {GtaMode::PorFaixa, GtaMode::PorNumeroESerie}) {
+            QCOMPARE(rowTotals(session.report(1, Builder::day(), mode)), totals);
+            session.insertLegends(1, Builder::day(), mode);
+            QCOMPARE(legendText(session.destinationLegend()), totals);
+        }
+        QCOMPARE(session.reasonLegend(1, Builder::day()), reasons);
+    }
+
     // A line described with an empty text has no description: it comes after the described lines
     // of its group, as NULL does.
     void lineDescribedEmptyComesLast()

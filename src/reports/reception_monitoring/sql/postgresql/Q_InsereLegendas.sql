@@ -12,7 +12,7 @@
 -- rows of the first levels are grouped as level D groups them (lot, destination, farm and city),
 -- the groups that count no animal of either sex left out as level E leaves them out, and the rest
 -- summed per destination. The joins are those of the report (A2 alone joins the species), and an
--- empty abbreviation is NULL, as Oracle reads it.
+-- empty abbreviation, traceability class or postcode is NULL, as Oracle reads it.
 WITH parametros AS MATERIALIZED (
     SELECT CAST(:ID_LINHA_PRODUCAO AS numeric) AS id_linha_producao,
            CAST(:DATA_ABATE AS date) AS data_abate,
@@ -52,7 +52,7 @@ recebimento_a1 AS MATERIALIZED (
                AND EXISTS (SELECT 1 FROM navro_pec.dia dx WHERE dx.id_gta = g.id_gta)
              GROUP BY l.id_lote_abate, g.id_gta) ag
       JOIN navro_pec.propriedade_rural pr ON pr.id_propriedade_rural = ag.id_propriedade_rural
-      JOIN navro_fin.cep cep ON cep.cep = pr.cep
+      JOIN navro_fin.cep cep ON cep.cep = nullif(pr.cep, '')
       JOIN navro_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade),
 -- Level A2: the same for the permits without animal records, with the pen counts by the sex of
 -- the species of each reception item.
@@ -90,7 +90,7 @@ recebimento_a2 AS MATERIALIZED (
                AND NOT EXISTS (SELECT 1 FROM navro_pec.dia dx WHERE dx.id_gta = g.id_gta)
              GROUP BY l.id_lote_abate, g.id_gta) ag
       JOIN navro_pec.propriedade_rural pr ON pr.id_propriedade_rural = ag.id_propriedade_rural
-      JOIN navro_fin.cep cep ON cep.cep = pr.cep
+      JOIN navro_fin.cep cep ON cep.cep = nullif(pr.cep, '')
       JOIN navro_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade),
 -- Level B before the destination test: one row per animal record of a permit that has any
 -- (branch 1), one per permit without records counted from the pens (branch 2), each with the
@@ -124,7 +124,7 @@ nivel_d AS (
            sum(rm.quantidade_vaca) AS quantidade_vaca
       FROM ramo rm
       JOIN navro_pec.destino_abate da ON da.id_destino_abate = rm.id_destino_abate
-     WHERE da.classificacao_rastreabilidade IS NOT NULL
+     WHERE nullif(da.classificacao_rastreabilidade, '') IS NOT NULL
      GROUP BY rm.linha_lote, da.id_destino_abate, nullif(da.sigla, ''), da.prioridade,
               rm.descricao_propriedade, rm.cidade)
 INSERT INTO navro.clausula_in (chave, caracter, numero)

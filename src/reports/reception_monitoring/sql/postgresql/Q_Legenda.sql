@@ -3,8 +3,8 @@
 -- Binding (names match in any letter case; bind each once, it reaches every occurrence):
 --   DATA_ABATE          date without time, the slaughter date
 --   ID_LINHA_PRODUCAO   floating-point number, the production line
--- Reasons that share a code come by description. An empty reason abbreviation or description is
--- NULL, as Oracle reads it: it matches nothing.
+-- Reasons that share a code come by description. An empty reason abbreviation or description, or
+-- an empty traceability class of a destination, is NULL, as Oracle reads it: it matches nothing.
 WITH parametros AS MATERIALIZED (
     SELECT CAST(:ID_LINHA_PRODUCAO AS numeric) AS id_linha_producao,
            CAST(:DATA_ABATE AS date) AS data_abate),
@@ -85,7 +85,7 @@ contagem AS (
       JOIN navro_pec.destino_abate da
         ON da.id_destino_abate = coalesce(ra.procedencia_curral, l.id_destino_abate)
      WHERE oc.id_linha_producao = p.id_linha_producao
-       AND da.classificacao_rastreabilidade IS NOT NULL
+       AND nullif(da.classificacao_rastreabilidade, '') IS NOT NULL
      GROUP BY s.id_motivo_abate_sanitario, nullif(ms.descricao, '')),
 por_tipo AS (
     SELECT codigo AS motivo,

@@ -10,8 +10,8 @@
 --
 -- The same levels as the Oracle text, with the rules of Oracle kept: concat() where || would skip a
 -- NULL, nullif(..., empty) wherever Oracle would read an empty text as NULL (a plate, a place, a
--- name, an abbreviation, a routine result), ROUND on a numeric, the arrival as a timestamp
--- without time zone cut to the minute. The routines of the plant that depend on the lot alone run
+-- name, an abbreviation, a traceability class, a postcode, a routine result), ROUND on a numeric,
+-- the arrival as a timestamp without time zone cut to the minute. The routines of the plant that depend on the lot alone run
 -- once per lot (lote) and the next destination once per animal record (ramo), not once per row of
 -- every level. Nothing relies on a key, a foreign key or a check of the plant database that the
 -- Oracle text does not rely on: each level joins exactly the rows the Oracle text joins there.
@@ -95,7 +95,7 @@ recebimento_a1 AS MATERIALIZED (
              GROUP BY l.id_lote_abate, g.id_gta, g.numero_gta, g.serie, r.placa_caminhao,
                       r.uf_placa) ag
       JOIN navro_pec.propriedade_rural pr ON pr.id_propriedade_rural = ag.id_propriedade_rural
-      JOIN navro_fin.cep cep ON cep.cep = pr.cep
+      JOIN navro_fin.cep cep ON cep.cep = nullif(pr.cep, '')
       JOIN navro_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade),
 -- Level A2: the same for the permits without animal records (branch 2), counted from the pens
 -- by the sex of the species of each reception item: an item whose species is unknown counts
@@ -141,7 +141,7 @@ recebimento_a2 AS MATERIALIZED (
              GROUP BY l.id_lote_abate, g.id_gta, g.numero_gta, g.serie, r.placa_caminhao,
                       r.uf_placa) ag
       JOIN navro_pec.propriedade_rural pr ON pr.id_propriedade_rural = ag.id_propriedade_rural
-      JOIN navro_fin.cep cep ON cep.cep = pr.cep
+      JOIN navro_fin.cep cep ON cep.cep = nullif(pr.cep, '')
       JOIN navro_fin.cidade ci ON ci.id_cidade = cep.codigo_cidade),
 -- Level B before the destination test: one row per animal record of a permit that has any
 -- (branch 1), one per permit without records counted from the pens (branch 2), each with the
@@ -205,7 +205,7 @@ nivel_b AS (
       FROM ramo rm
       JOIN lote lt ON lt.linha_lote = rm.linha_lote
       JOIN navro_pec.destino_abate da ON da.id_destino_abate = rm.id_destino_abate
-     WHERE da.classificacao_rastreabilidade IS NOT NULL),
+     WHERE nullif(da.classificacao_rastreabilidade, '') IS NOT NULL),
 -- Level C: one row per permit and destination.
 nivel_c AS (
     SELECT id_lote_abate, codigo_empresa, empresa, localizacao, sif, sequencia, data,
