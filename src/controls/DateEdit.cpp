@@ -124,9 +124,13 @@ bool DateEdit::focusNextPrevChild(bool next)
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (!isModifierKey(event->key()))
-        m_wholeDateTyped = false;
-    if (isReadOnly() || isModifierKey(event->key())) {
+    // Holding Shift or Ctrl is no key of its own yet.
+    if (isModifierKey(event->key())) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    m_wholeDateTyped = false;
+    if (isReadOnly()) {
         QDateEdit::keyPressEvent(event);
         return;
     }
@@ -146,8 +150,10 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!typing()) {
-        // A shortcut (copy, select all) is no move inside the date.
-        if (!(event->modifiers() & Qt::ControlModifier))
+        // A shortcut (copy, select all) or a letter, which the box refuses, is no move inside
+        // the date.
+        const bool printable = !event->text().isEmpty() && event->text().at(0).isPrint();
+        if (!(event->modifiers() & Qt::ControlModifier) && !printable)
             m_nextDigit = NextDigit::EditsTheSection;
         QDateEdit::keyPressEvent(event);
         return;
@@ -184,7 +190,6 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     }
     // A move inside the box (arrows, Home, End, Up, Down, Delete) goes back to the date's parts.
     dropTyped();
-    m_nextDigit = NextDigit::EditsTheSection;
     QDateEdit::keyPressEvent(event);
 }
 

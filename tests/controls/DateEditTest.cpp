@@ -170,6 +170,7 @@ private slots:
         // Keys that are no part of a date are refused with a beep.
         QTest::newRow("letter") << "tab" << 0 << "08a122026" << typed << "08/12/2026" << 1;
         QTest::newRow("slash first") << "tab" << 0 << "/08122026" << typed << "08/12/2026" << 1;
+        QTest::newRow("letter first") << "click" << 3 << "x08122026" << typed << "08/12/2026" << 0;
         QTest::newRow("fifth digit of the year")
             << "tab" << 0 << "08/12/20269" << typed << "08/12/2026" << 0;
         // No date yet: the typing stays shown, the date stays as it was.
