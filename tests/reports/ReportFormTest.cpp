@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -43,6 +44,18 @@ public:
     }
     int runs = 0;
     std::function<void()> duringRun;
+};
+
+// The form with the slaughter date of each run that got past its checks.
+class RecordingForm : public Form
+{
+public:
+    void B_VisualizaClick(QObject *Sender) override
+    {
+        Form::B_VisualizaClick(Sender);
+        ranWith << parametros().dataAbate;
+    }
+    QList<QDate> ranWith;
 };
 
 void selectLine(Form &form, double id)
@@ -219,6 +232,116 @@ private slots:
         form.show();
         QCOMPARE(form.cxDateEditDataAbate->date(), QDate::currentDate());
         QCOMPARE(form.keyValueLinha(), 1.0);
+    }
+
+    // The user types the date into the field after a click, select-all or Tab, and presses a
+    // button: a whole date runs the report with it; a date typed in part, or one that does not
+    // exist, is refused with a message that names the field, and the field has the focus back.
+    void typingTheDate_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QDate>("date"); // of the run; none when refused
+        QTest::addColumn<QString>("message");
+        const QDate typed(2026, 12, 8);
+        QTest::newRow("click, with slashes") << "click"
+                                             << "08/12/2026"
+                                             << "Imprime" << typed << "";
+        QTest::newRow("click, without slashes") << "click"
+                                                << "08122026"
+                                                << "Visualiza" << typed << "";
+        QTest::newRow("select all, then type") << "select all"
+                                               << "08122026"
+                                               << "Imprime" << typed << "";
+        QTest::newRow("Tab in, then type") << "tab"
+                                           << "08/12/2026"
+                                           << "Visualiza" << typed << "";
+        QTest::newRow("half typed, Visualiza")
+            << "tab"
+            << "08/1"
+            << "Visualiza" << QDate()
+            << "Data incompleta em \"Data do Abate\": \"08/1\". Digite a data no formato "
+               "dd/mm/aaaa.";
+        QTest::newRow("half typed, Imprime")
+            << "click"
+            << "0812"
+            << "Imprime" << QDate()
+            << "Data incompleta em \"Data do Abate\": \"08/12\". Digite a data no formato "
+               "dd/mm/aaaa.";
+        QTest::newRow("impossible, Visualiza")
+            << "click"
+            << "31/02/2026"
+            << "Visualiza" << QDate()
+            << "Data inválida em \"Data do Abate\": \"31/02/2026\". Digite a data no formato "
+               "dd/mm/aaaa.";
+        QTest::newRow("impossible, Imprime")
+            << "tab"
+            << "31022026"
+            << "Imprime" << QDate()
+            << "Data inválida em \"Data do Abate\": \"31/02/2026\". Digite a data no formato "
+               "dd/mm/aaaa.";
+    }
+    void typingTheDate()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, keys);
+        QFETCH(QString, button);
+        QFETCH(QDate, date);
+        QFETCH(QString, message);
+        RecordingForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        noPrinter(form);
+        controls::DateEdit *field = form.cxDateEditDataAbate;
+        auto *text = field->findChild<QLineEdit *>();
+        QVERIFY(text);
+        // Into the month of the date the field shows.
+        const QPoint inTheText(text->width() / 4, text->height() / 2);
+        if (how == QLatin1String("tab")) {
+            form.DBLookupComboBoxLinha->setFocus();
+            QTest::keyClick(form.DBLookupComboBoxLinha, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(text, Qt::LeftButton, {}, inTheText);
+            if (how == QLatin1String("select all"))
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        }
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(field, keys);
+
+        Errors errors;
+        int previews = 0;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, [&previews] {
+            if (CF_Preview7 && CF_Preview7->isVisible()) {
+                ++previews;
+                CF_Preview7->B_Sair->click();
+            }
+        });
+        closer.start();
+        QToolButton *pressed =
+            button == QLatin1String("Visualiza") ? form.B_Visualiza : form.B_Imprime;
+        pressed->click();
+        if (date.isValid()) {
+            QCOMPARE(errors.texts, QStringList());
+            QCOMPARE(form.ranWith, QList<QDate>{date});
+            QCOMPARE(previews, pressed == form.B_Visualiza ? 1 : 0);
+            return;
+        }
+        QCOMPARE(errors.texts, QStringList{message});
+        QVERIFY(form.ranWith.isEmpty());
+        QCOMPARE(previews, 0);
+        // The refused typing stays, selected in the field that has the focus again: the next
+        // date typed replaces it, and the next press runs with it.
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(field->hasTypedText());
+        QCOMPARE(text->selectedText(), text->text());
+        QTest::keyClicks(field, QStringLiteral("08122026"));
+        pressed->click();
+        QCOMPARE(errors.texts.size(), 1);
+        QCOMPARE(form.ranWith, QList<QDate>{QDate(2026, 12, 8)});
     }
 
     void emptyLineListGivesKeyZero()

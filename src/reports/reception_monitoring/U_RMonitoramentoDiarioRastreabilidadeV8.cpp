@@ -10,7 +10,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -53,9 +52,8 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     DBLookupComboBoxLinha->setGeometry(111, 84, 353, 21);
 
     Label2 = addLabel(QStringLiteral("Label2"), QStringLiteral("Data do Abate"), 114);
-    cxDateEditDataAbate = new QDateEdit(this);
+    cxDateEditDataAbate = new controls::DateEdit(this);
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
-    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cxDateEditDataAbate->setCalendarPopup(true);
     cxDateEditDataAbate->setGeometry(111, 110, 140, 21);
 
@@ -218,6 +216,9 @@ reception_monitoring::RunParameters TF_RMonitoramentoDiarioRastreabilidadeV8::pa
 
 void TF_RMonitoramentoDiarioRastreabilidadeV8::B_VisualizaClick(QObject *Sender)
 {
+    // A date typed only in part, or one that does not exist, is refused here: the run would
+    // otherwise go on with the date the field held before the typing.
+    cxDateEditDataAbate->checkedDate(Label2->text());
     connection();
     const reception_monitoring::RunParameters parameters = parametros();
     m_parametrosDaExecucao = parameters;

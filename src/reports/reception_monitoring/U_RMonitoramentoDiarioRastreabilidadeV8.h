@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DateEdit.h"
 #include "forms/C_Print_Form7.h"
 #include "reports/reception_monitoring/Statements.h"
 
@@ -8,7 +9,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -42,7 +42,8 @@ public:
     QLabel *Label1 = nullptr;
     QComboBox *DBLookupComboBoxLinha = nullptr;
     QLabel *Label2 = nullptr;
-    QDateEdit *cxDateEditDataAbate = nullptr;
+    // Takes a whole date typed after a click or Tab; a typing that is no date refuses the run.
+    controls::DateEdit *cxDateEditDataAbate = nullptr;
     QLabel *lblObservacao = nullptr;
     QPlainTextEdit *mmObservacao = nullptr;
     QLabel *Label3 = nullptr;
