@@ -2,6 +2,7 @@
 
 #include "engine/SubReport.h"
 #include "engine/ValueFormat.h"
+#include "platform/ValueTypes.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -191,19 +192,25 @@ private:
     void drawText(Page &target, TextElement &element, Length top)
     {
         QString text;
-        if (auto *label = dynamic_cast<Label *>(&element))
+        // Numeric fields, sums and page numbers: staff read them off the page (see below).
+        bool number = false;
+        if (auto *label = dynamic_cast<Label *>(&element)) {
             text = label->text;
-        else if (auto *data = dynamic_cast<DataText *>(&element))
-            text =
-                formatValue(m_context.value(data->field), element.displayFormat, m_writing.locale);
-        else if (auto *sum = dynamic_cast<RunningSum *>(&element))
+        } else if (auto *data = dynamic_cast<DataText *>(&element)) {
+            const QVariant value = m_context.value(data->field);
+            number = platform::isNumberType(value.metaType());
+            text = formatValue(value, element.displayFormat, m_writing.locale);
+        } else if (auto *sum = dynamic_cast<RunningSum *>(&element)) {
+            number = true;
             text = formatNumber(m_context.sum(sum), element.displayFormat, m_writing.locale);
-        else if (auto *variable = dynamic_cast<SystemVariable *>(&element))
+        } else if (auto *variable = dynamic_cast<SystemVariable *>(&element)) {
+            number = variable->variable == SystemVariable::Variable::PageNumber;
             text = systemVariable(*variable);
+        }
         text.replace(u'\n', u' ');
         if (text.isEmpty())
             return;
-        const quint16 font = m_text.fontOf(element.font);
+        quint16 font = m_text.fontOf(element.font);
         Length left = element.left;
         Length width = element.width;
         if (element.autoSize) {
@@ -216,6 +223,11 @@ private:
         Length baseline = top + m_text.ascent(font);
         if (element.centreVertically)
             baseline += (element.height - m_text.lineHeight(font)) / 2;
+        // A number too wide for its box prints smaller in the same box, on the baseline of its
+        // template's size so that it stays in line with its row; a text is cut instead. The
+        // page's list carries the smaller font, so every device prints the same.
+        if (number && !element.autoSize)
+            font = m_text.fittingFont(element.font, text, width);
         addTextLine(target, font, rgbOf(element.font.colour), text, left, width, baseline,
                     element.alignment, true);
     }

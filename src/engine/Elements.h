@@ -61,7 +61,8 @@ public:
     Alignment alignment = Alignment::Left;
     bool centreVertically = false;
     // Width follows the text; a right-aligned text keeps its right edge and grows to the left.
-    // Without it the text stays in its box: what lies outside is cut off.
+    // Without it the text stays in its box: a number (a numeric field, a sum, the page number)
+    // too wide for it prints in a smaller size of its font, any other text is cut at its edges.
     bool autoSize = false;
     // Date formats as "dd/mm/yyyy hh:nn:ss"; number formats as "#,##0.00".
     QString displayFormat;

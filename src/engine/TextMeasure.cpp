@@ -1,6 +1,7 @@
 #include "engine/TextMeasure.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -48,6 +49,31 @@ Length TextMeasure::lineHeight(quint16 font) const
 {
     return Length(std::round((m_metrics[font].ascent() + m_metrics[font].descent()) *
                              micrometresPerFontUnit));
+}
+
+quint16 TextMeasure::fittingFont(const Font &font, const QString &text, Length width)
+{
+    const quint16 own = fontOf(font);
+    const Length natural = advance(own, text);
+    const int units = qRound(font.pointSize * fontUnitsPerPoint);
+    const int smallest = qRound(smallestFittingSize * fontUnitsPerPoint);
+    if (natural <= width || width <= 0 || units <= smallest)
+        return own;
+    const auto sized = [&](int size) {
+        Font smaller = font;
+        smaller.pointSize = size / fontUnitsPerPoint;
+        return fontOf(smaller);
+    };
+    const auto fits = [&](int size) { return advance(sized(size), text) <= width; };
+    // A text's width grows with its size, give or take the rounding of its advances: the
+    // proportional size is right or a unit off either way.
+    int size =
+        std::clamp(int(std::floor(units * double(width) / double(natural))), smallest, units - 1);
+    while (size > smallest && !fits(size))
+        --size;
+    while (size + 1 < units && fits(size + 1))
+        ++size;
+    return sized(size);
 }
 
 // Spaces are kept as typed: leading spaces and runs of spaces stay where they are, and the spaces

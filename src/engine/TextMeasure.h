@@ -25,6 +25,13 @@ public:
     Length ascent(quint16 font) const;
     Length lineHeight(quint16 font) const;
 
+    // The font in which a text is no wider than width: the template's own when the text fits
+    // it, else the largest smaller size of it, in steps of a font unit, down to
+    // smallestFittingSize. Below that the text would no longer be read anyway and is cut like
+    // any other.
+    quint16 fittingFont(const Font &font, const QString &text, Length width);
+    static constexpr double smallestFittingSize = 1; // points
+
     struct TextLine
     {
         QString text;

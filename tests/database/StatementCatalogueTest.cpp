@@ -171,7 +171,7 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char *name :
              {"clause_rows_delete", "Q_LinhaProducao", "Q_Relatorio", "Q_InsereLegendas",
-              "qLegendaHabilitacoes", "Q_Legenda", "Q_DataEmissao"})
+              "qLegendaHabilitacoes", "Q_Legenda", "Q_DataEmissao", "Q_DadosExecucao"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void subsystemStatementsAreCatalogued()

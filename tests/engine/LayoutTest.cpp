@@ -34,6 +34,8 @@ private slots:
     void wrapKeepsEverySpace();
     void fixedWidthTextsStayInTheirBox_data();
     void fixedWidthTextsStayInTheirBox();
+    void numbersTooWideForTheirBoxPrintSmaller_data();
+    void numbersTooWideForTheirBoxPrintSmaller();
     void displayFormats_data();
     void displayFormats();
     void rightAlignedAutoSizeGrowsLeft();
@@ -440,6 +442,117 @@ void LayoutTest::fixedWidthTextsStayInTheirBox()
                 QVERIFY2(qGray(image.pixel(x, y)) > 250,
                          qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
         }
+    }
+}
+
+// Liberation Sans Bold 9 pt makes "20000" 8.83 mm wide: a total of five digits overflows the
+// report's 8.29 mm total box.
+void LayoutTest::numbersTooWideForTheirBoxPrintSmaller_data()
+{
+    QTest::addColumn<QString>("kind"); // "data" or "sum"
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("width"); // micrometres
+    QTest::addColumn<bool>("autoSize");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("expected"); // "smaller", "same" or, for a text, "cut"
+    QTest::newRow("five digits, too wide")
+        << "data" << QVariant(20000.0) << "" << 8291 << false << "20000"
+        << "smaller";
+    QTest::newRow("four digits fit") << "data" << QVariant(2000.0) << "" << 8291 << false << "2000"
+                                     << "same";
+    QTest::newRow("whole-number type")
+        << "data" << QVariant(qlonglong(20000)) << "" << 8559 << false << "20000"
+        << "smaller";
+    QTest::newRow("number exactly as wide as its box")
+        << "data" << QVariant(20000.0) << "" << -1 << false << "20000"
+        << "same";
+    QTest::newRow("formatted number")
+        << "data" << QVariant(1234567.5) << "#,##0.00" << 12000 << false << "1.234.567,50"
+        << "smaller";
+    QTest::newRow("sum too wide") << "sum" << QVariant(20000) << "" << 8291 << false << "20000"
+                                  << "smaller";
+    QTest::newRow("sum that fits") << "sum" << QVariant(20000) << "" << 12000 << false << "20000"
+                                   << "same";
+    QTest::newRow("auto-sized number grows instead")
+        << "data" << QVariant(20000.0) << "" << 8291 << true << "20000"
+        << "same";
+    QTest::newRow("digits in a text are cut")
+        << "data" << QVariant(QStringLiteral("20000")) << "" << 8291 << false << "20000"
+        << "cut";
+}
+
+void LayoutTest::numbersTooWideForTheirBoxPrintSmaller()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(int, width);
+    QFETCH(bool, autoSize);
+    QFETCH(QString, printed);
+    QFETCH(QString, expected);
+    const bool smaller = expected == QLatin1String("smaller");
+    Font font;
+    font.pointSize = 9;
+    font.bold = true;
+    Resources measuring;
+    TextMeasure measure(measuring);
+    const Length natural = measure.advance(measure.fontOf(font), printed);
+    if (width < 0)
+        width = natural;
+    auto report = smallReport(rows({"N", "X"}, {{"R1", value}}));
+    Band &band = kind == QLatin1String("sum") ? report->summary : report->detail;
+    band.height = std::max<Length>(band.height, 5 * mm);
+    const Length left = 40 * mm;
+    TextElement *element = nullptr;
+    if (kind == QLatin1String("sum"))
+        element = place<RunningSum>(band, left, 0, width, 4 * mm);
+    else
+        element = place<DataText>(band, left, 0, width, 4 * mm);
+    if (auto *sum = dynamic_cast<RunningSum *>(element))
+        sum->field = QStringLiteral("X");
+    else
+        static_cast<DataText *>(element)->field = QStringLiteral("X");
+    element->font = font;
+    element->alignment = Alignment::Right;
+    element->autoSize = autoSize;
+    element->displayFormat = format;
+    // A neighbour in the template's size, whose baseline the number keeps.
+    auto *neighbour = place<Label>(band, 70 * mm, 0, 10 * mm, 4 * mm);
+    neighbour->text = QStringLiteral("ok");
+    neighbour->font = font;
+    const auto document = Layout::generate(*report);
+    const auto found = findText(*document, printed);
+    QVERIFY2(found, qPrintable(textsOn(*document->pages.front()).join('|')));
+    const auto reference = findText(*document, QStringLiteral("ok"));
+    QVERIFY(reference);
+    const Primitive &p = found->primitive;
+    QCOMPARE(p.y, reference->primitive.y);
+    const QFont &used = document->resources->font(p.resource);
+    const QFont &own = document->resources->font(reference->primitive.resource);
+    QCOMPARE(used.pixelSize() < own.pixelSize(), smaller);
+    QCOMPARE(used.family(), own.family());
+    QCOMPARE(used.bold(), own.bold());
+    if (expected == QLatin1String("cut")) {
+        QVERIFY(p.cutLeft() > 0);
+        return;
+    }
+    // Whole, uncut, with its right edge where the box's is.
+    QCOMPARE(p.cutLeft(), 0);
+    QCOMPARE(p.cutRight(), 0);
+    const Length boxRight = 10 * mm + left + width;
+    QVERIFY(qAbs(p.x + p.w - boxRight) <= 1);
+    if (autoSize) {
+        QCOMPARE(p.w, natural);
+        return;
+    }
+    QVERIFY2(p.x >= 10 * mm + left,
+             qPrintable(QStringLiteral("starts %1 um left of its box").arg(10 * mm + left - p.x)));
+    if (smaller) {
+        // The largest size that fits: a quarter point more would not.
+        Font larger = font;
+        larger.pointSize = used.pixelSize() / fontUnitsPerPoint + 0.25;
+        QVERIFY(measure.advance(measure.fontOf(larger), printed) > width);
     }
 }
 

@@ -280,6 +280,51 @@ private slots:
                      qPrintable(font));
     }
 
+    // A day without lots is filed like any other: under its line and date, by its user.
+    void pdfPropertiesNameTheRun_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("hasLots");
+        QTest::newRow("day with lots") << "2026-12-08"
+                                       << "08/12/2026" << true;
+        QTest::newRow("day without lots") << "2026-12-09"
+                                          << "09/12/2026" << false;
+    }
+    void pdfPropertiesNameTheRun()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, shown);
+        QFETCH(bool, hasLots);
+        const QString pdf = m_dir.filePath(QStringLiteral("propriedades-%1.pdf").arg(date));
+        const Run run =
+            reportHost({"export", "--connection", connectionFile(m_plant->connectionText()),
+                        "--line", "1", "--date", date, "--pdf", pdf});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const auto poppler = [](const QString &tool, const QStringList &arguments) {
+            QProcess process;
+            process.start(tool, arguments);
+            process.waitForFinished(30000);
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        // The day without lots prints the one blank page of a report without rows.
+        QCOMPARE(poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                     .contains(QStringLiteral("Curral")),
+                 hasLots);
+        const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
+        const auto field = [&info](const char *name) {
+            return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
+                                      QRegularExpression::MultilineOption)
+                .match(info)
+                .captured(1)
+                .trimmed();
+        };
+        QCOMPARE(field("Subject"),
+                 QStringLiteral("Linha Produção: 1 - Abate Bovinos - Linha 1 - Data do Abate: %1")
+                     .arg(shown));
+        QCOMPARE(field("Author"), m_plant->userName());
+    }
+
     void databaseErrorExitsWithOne()
     {
         const QString wrongPassword =

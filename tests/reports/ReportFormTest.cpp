@@ -454,13 +454,23 @@ private slots:
     }
 
     // Imprime's print dialog proposes "Report.pdf" in the documents folder; choosing the file
-    // output writes the report with its properties: title, line and date, user, emission time.
+    // output writes the report with its properties: title, line and date, user, emission time,
+    // also for a day without lots.
+    void imprimeToAFileCarriesTheReportsProperties_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("hasLots");
+        QTest::newRow("day with lots") << QDate(2026, 12, 8) << true;
+        QTest::newRow("day without lots") << QDate(2026, 12, 9) << false;
+    }
     void imprimeToAFileCarriesTheReportsProperties()
     {
+        QFETCH(QDate, date);
+        QFETCH(bool, hasLots);
         Form form;
         form.show();
         selectLine(form, 5);
-        form.cxDateEditDataAbate->setDate(QDate(2026, 12, 8));
+        form.cxDateEditDataAbate->setDate(date);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("r01.pdf"));
         QString proposed;
@@ -485,16 +495,27 @@ private slots:
                     .match(info);
             return m.hasMatch() ? m.captured(1).trimmed() : QString();
         };
+        // The line as the report rows name it, the login user as they print it.
+        const QString line = m_demo->plant
+                                 .scalar(QStringLiteral("SELECT concat(id_linha_producao, ' - ', "
+                                                        "descricao) FROM navro_pcp.linha_producao "
+                                                        "WHERE id_linha_producao = 5"))
+                                 .toString();
+        const QString user = m_demo->plant.userName();
         const engine::RowSource &rows = *form.template_().ppRelatorio->source;
-        QVERIFY(rows.rowCount() > 0);
-        const auto first = [&rows](const char *column) {
-            return rows.value(0, rows.column(QLatin1String(column))).toString().trimmed();
-        };
-        QVERIFY(!first("LINHA_PRODUCAO").isEmpty() && !first("USUARIO").isEmpty());
+        QCOMPARE(rows.rowCount() > 0, hasLots);
+        if (hasLots) {
+            const auto first = [&rows](const char *column) {
+                return rows.value(0, rows.column(QLatin1String(column))).toString().trimmed();
+            };
+            QCOMPARE(first("LINHA_PRODUCAO"), line);
+            QCOMPARE(first("USUARIO"), user);
+        }
+        QVERIFY(!line.isEmpty() && !user.isEmpty());
         QCOMPARE(field("Title"), reception_monitoring::tituloDoRelatorio);
-        QCOMPARE(field("Subject"), QStringLiteral("Linha Produção: %1 - Data do Abate: 08/12/2026")
-                                       .arg(first("LINHA_PRODUCAO")));
-        QCOMPARE(field("Author"), first("USUARIO"));
+        QCOMPARE(field("Subject"), QStringLiteral("Linha Produção: %1 - Data do Abate: %2")
+                                       .arg(line, date.toString(QStringLiteral("dd/MM/yyyy"))));
+        QCOMPARE(field("Author"), user);
         QVERIFY2(!field("CreationDate").isEmpty(), qPrintable(info));
     }
 

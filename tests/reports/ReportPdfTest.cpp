@@ -1,3 +1,4 @@
+#include "../plant_db/PlantTools.h"
 #include "DemoLibrary.h"
 #include "PageText.h"
 
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -53,19 +55,21 @@ class ReportPdfTest : public QObject
         QString pdf;
     };
 
-    Rendered render(bool porNumeroSerie, const QString &observation = QString())
+    Rendered render(bool porNumeroSerie, const QString &observation = QString(),
+                    const QDate &day = QDate(2026, 12, 8))
     {
         Rendered r;
         r.statements = std::make_unique<reception_monitoring::Statements>(m_demo->connection());
         reception_monitoring::RunParameters p;
         p.idLinhaProducao = 1;
-        p.dataAbate = QDate(2026, 12, 8);
+        p.dataAbate = day;
         p.gtaPorNumeroSerie = porNumeroSerie;
         r.statements->openLinhaProducao();
         const bool emission = r.statements->run(p);
         r.document = reception_monitoring::layOutReport(m_demo->connection(), *r.statements, p,
                                                         emission, observation);
-        r.pdf = m_dir.filePath(QStringLiteral("r01-%1.pdf").arg(porNumeroSerie));
+        r.pdf = m_dir.filePath(
+            QStringLiteral("r01-%1-%2.pdf").arg(day.toString(Qt::ISODate)).arg(porNumeroSerie));
         engine::writePdf(*r.document, r.pdf);
         return r;
     }
@@ -287,6 +291,102 @@ private slots:
                 legendTotalPrinted |= t.text == QString::number(legendTotal);
         }
         QVERIFY(legendTotalPrinted);
+    }
+
+    // A big plant's day: 9 pt bold makes its five-digit totals wider than the summary's total
+    // boxes. Every count, sequence sum and total prints whole, inside its box.
+    void fiveDigitTotalsPrintWholeInTheirBoxes()
+    {
+        const QDate day(2026, 12, 20);
+        const plant_tools::ScriptResult generated = plant_tools::plantDb(
+            {QStringLiteral("generate"), QStringLiteral("--database"), m_demo->plant.name(),
+             QStringLiteral("--seed"), QStringLiteral("20000"), QStringLiteral("--date"),
+             day.toString(Qt::ISODate), QStringLiteral("--animals"), QStringLiteral("20000"),
+             QStringLiteral("--line"), QStringLiteral("1")});
+        QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
+        const Rendered rendered = render(true, QString(), day);
+        const reports::StatementRows &rows = *rendered.statements->relatorio();
+        QVERIFY(rows.rowCount() > 0);
+        const QList<QList<Word>> pages = pdfWords(rendered.pdf);
+        QCOMPARE(pages.size(), qsizetype(rendered.document->pages.size()));
+
+        struct Column
+        {
+            const char *field;
+            double ruleLeft, ruleRight;   // the column's rules
+            double textLeft, textRight;   // where its texts may print, in any band
+            double totalLeft, totalRight; // the summary's total box
+        };
+        const Column columns[] = {
+            {"QUANTIDADE_BOI", 185.912, 197.291, 186.974, 197.028, 187.061, 196.235},
+            {"QUANTIDADE_VACA", 197.467, 208.842, 198.879, 207.438, 198.88, 207.44},
+            {"QUANTIDADE_TOTAL", 209.018, 220.223, 210.171, 218.638, 210.348, 218.639}};
+        constexpr double tolerance = 0.05;
+        const double bodyTop = margin + 47.361, bodyBottom = margin + 197.3 - 4.233;
+        const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        for (const Column &column : columns) {
+            // What the column must print, top to bottom: each row's count, each sequence's sum
+            // after its rows, the grand total last.
+            const int field = rows.column(QLatin1String(column.field));
+            const int sequence = rows.column(QStringLiteral("SEQUENCIA_QUEBRA"));
+            QStringList expected;
+            qlonglong sum = 0, total = 0;
+            for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+                if (row > 0 && rows.value(row, sequence) != rows.value(row - 1, sequence)) {
+                    expected << QString::number(sum);
+                    sum = 0;
+                }
+                const qlonglong count = rows.value(row, field).toLongLong();
+                expected << QString::number(count);
+                sum += count;
+                total += count;
+            }
+            expected << QString::number(sum) << QString::number(total);
+            if (QLatin1String(column.field) == QLatin1String("QUANTIDADE_TOTAL"))
+                QVERIFY2(total >= 10000, qPrintable(QString::number(total)));
+
+            QStringList printed;
+            for (qsizetype page = 0; page < pages.size(); ++page) {
+                QList<Word> inColumn;
+                for (const Word &word : pages[page]) {
+                    const double middle = (word.left + word.right) / 2;
+                    if (word.top > bodyTop && word.bottom < bodyBottom &&
+                        middle > margin + column.ruleLeft && middle < margin + column.ruleRight &&
+                        digits.match(word.text).hasMatch())
+                        inColumn << word;
+                }
+                std::sort(inColumn.begin(), inColumn.end(),
+                          [](const Word &a, const Word &b) { return a.top < b.top; });
+                for (const Word &word : inColumn) {
+                    printed << word.text;
+                    QVERIFY2(word.left >= margin + column.textLeft - tolerance &&
+                                 word.right <= margin + column.textRight + tolerance,
+                             qPrintable(QStringLiteral("%1 %2 on page %3 from %4 to %5 mm")
+                                            .arg(QLatin1String(column.field), word.text)
+                                            .arg(page + 1)
+                                            .arg(word.left - margin)
+                                            .arg(word.right - margin)));
+                }
+                // The grand total, on the line of its caption, inside the summary's own box.
+                const auto caption = phrase(pages[page], QStringLiteral("Total Geral"), 0);
+                if (!caption)
+                    continue;
+                const auto grand =
+                    std::find_if(inColumn.cbegin(), inColumn.cend(), [&caption](const Word &word) {
+                        const double middle = (word.top + word.bottom) / 2;
+                        return middle > caption->top && middle < caption->bottom;
+                    });
+                QVERIFY(grand != inColumn.cend());
+                QCOMPARE(grand->text, QString::number(total));
+                QVERIFY2(grand->left >= margin + column.totalLeft - tolerance &&
+                             grand->right <= margin + column.totalRight + tolerance,
+                         qPrintable(QStringLiteral("%1 from %2 to %3 mm")
+                                        .arg(grand->text)
+                                        .arg(grand->left - margin)
+                                        .arg(grand->right - margin)));
+            }
+            QCOMPARE(printed, expected);
+        }
     }
 
     void reportHostWritesThePdf()

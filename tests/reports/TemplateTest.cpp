@@ -148,6 +148,41 @@ class TemplateTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The file's properties name the run: from its first row or, for a day without rows, from
+    // what its owner says of it, asked only then.
+    void documentPropertiesNameTheRun_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("rows") << 3
+                              << "Linha Produção: 1 - Abate Bovinos - Data do Abate: 08/12/2026"
+                              << "operador_1" << false;
+        QTest::newRow("no rows") << 0
+                                 << "Linha Produção: 2 - Abate Novilhas - Data do Abate: 09/12/2026"
+                                 << "operador_2" << true;
+    }
+    void documentPropertiesNameTheRun()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, subject);
+        QFETCH(QString, author);
+        QFETCH(bool, asked);
+        Fixture f(sequences(rows, 1));
+        bool wasAsked = false;
+        f.report.dadosDaExecucao = [&wasAsked] {
+            wasAsked = true;
+            return Template::DadosDaExecucao{QStringLiteral(" 2 - Abate Novilhas "),
+                                             QDate(2026, 12, 9), QStringLiteral("operador_2 ")};
+        };
+        const auto document = f.generate();
+        QCOMPARE(wasAsked, asked);
+        QCOMPARE(document->info.title, reception_monitoring::tituloDoRelatorio);
+        QCOMPARE(document->info.subject, subject);
+        QCOMPARE(document->info.author, author);
+    }
+
     void emissionDateIsOnEveryPageOrOnNone_data()
     {
         QTest::addColumn<bool>("emission");

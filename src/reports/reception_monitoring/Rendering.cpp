@@ -17,6 +17,10 @@ std::shared_ptr<engine::Document> layOutReport(database::Connection &connection,
     report.reabreLegendas = [&] { return statements.reopenLegendas(parameters); };
     report.observacao = [&observacao] { return observacao; };
     report.imprimiDataEmissao = [imprimiDataEmissao] { return imprimiDataEmissao; };
+    report.dadosDaExecucao = [&] {
+        const LinhaEUsuario dados = statements.linhaEUsuario(parameters);
+        return Template::DadosDaExecucao{dados.linhaProducao, parameters.dataAbate, dados.usuario};
+    };
     report.setGtaPorNumeroSerie(parameters.gtaPorNumeroSerie);
     report.ppRelatorio->deviceType = QStringLiteral("Screen");
     engine::Layout layout(*report.ppRelatorio);

@@ -121,6 +121,15 @@ bool Statements::imprimeDataEmissao(double codigoEmpresa)
     return !q.isEmpty() && q.value(QStringLiteral("DATA_EMISSAO_RELATORIO")).toDouble() == 1.0;
 }
 
+LinhaEUsuario Statements::linhaEUsuario(const RunParameters &parameters)
+{
+    database::Statement q(m_connection, QStringLiteral("Q_DadosExecucao"));
+    q.bind(QStringLiteral("ID_LINHA_PRODUCAO"), parameters.idLinhaProducao);
+    q.open();
+    return {q.value(QStringLiteral("LINHA_PRODUCAO")).toString().trimmed(),
+            q.value(QStringLiteral("USUARIO")).toString().trimmed()};
+}
+
 bool Statements::reopenLegendas(const RunParameters &parameters)
 {
     // A bad date is the caller's fault whatever state the scratch rows are in: say so first.

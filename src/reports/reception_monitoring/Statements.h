@@ -21,6 +21,14 @@ struct RunParameters
     bool ordemDataChegada = false; // "Por Data de Chegada"; false is "Por Lote"
 };
 
+// A run's line as the report rows name it (LINHA_PRODUCAO) and the session's user as they print
+// it (USUARIO).
+struct LinhaEUsuario
+{
+    QString linhaProducao;
+    QString usuario;
+};
+
 // The report's statements on the library's connection, each run on a temporary statement whose
 // rows are copied, with the connection's type mapping, into a row set the template reads. The row
 // sets keep their identity across runs, so the template is wired to them once.
@@ -52,6 +60,10 @@ public:
     // legend has rows (and so shows). Fails when the connection's session is no longer the one
     // that inserted the scratch rows.
     bool reopenLegendas(const RunParameters &parameters);
+
+    // What the rows of a run would say of its line and user, for a day without rows: the
+    // server names them as Q_Relatorio does.
+    LinhaEUsuario linhaEUsuario(const RunParameters &parameters);
 
     const std::shared_ptr<reports::StatementRows> &linhaProducao() const { return m_linhaProducao; }
     const std::shared_ptr<reports::StatementRows> &relatorio() const { return m_relatorio; }

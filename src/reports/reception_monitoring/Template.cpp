@@ -411,24 +411,30 @@ void Template::preencheInformacoesDoDocumento()
     Report &report = *ppRelatorio;
     report.info = DocumentInfo();
     report.info.title = tituloDoRelatorio;
+    DadosDaExecucao dados;
     const RowSource *rows = report.source.get();
-    if (!rows || rows->rowCount() == 0)
-        return;
-    // Every row carries the run's line, date and user; the first one tells them.
-    const auto value = [rows](const char *field) {
-        const int column = rows->column(QString::fromLatin1(field));
-        return column < 0 ? QVariant() : rows->value(0, column);
-    };
-    const QString linha = value("LINHA_PRODUCAO").toString().trimmed();
-    const QDate data = value("P_DATA_ABATE").toDate();
+    if (rows && rows->rowCount() > 0) {
+        // Every row carries the run's line, date and user; the first one tells them.
+        const auto value = [rows](const char *field) {
+            const int column = rows->column(QString::fromLatin1(field));
+            return column < 0 ? QVariant() : rows->value(0, column);
+        };
+        dados.linhaProducao = value("LINHA_PRODUCAO").toString();
+        dados.dataAbate = value("P_DATA_ABATE").toDate();
+        dados.usuario = value("USUARIO").toString();
+    } else if (dadosDaExecucao) {
+        // A day without lots is filed too, and found by its line and date like any other.
+        dados = dadosDaExecucao();
+    }
+    const QString linha = dados.linhaProducao.trimmed();
     QStringList subject;
     if (!linha.isEmpty())
         subject << QStringLiteral("Linha Produção: %1").arg(linha);
-    if (data.isValid())
-        subject
-            << QStringLiteral("Data do Abate: %1").arg(data.toString(QStringLiteral("dd/MM/yyyy")));
+    if (dados.dataAbate.isValid())
+        subject << QStringLiteral("Data do Abate: %1")
+                       .arg(dados.dataAbate.toString(QStringLiteral("dd/MM/yyyy")));
     report.info.subject = subject.join(QStringLiteral(" - "));
-    report.info.author = value("USUARIO").toString().trimmed();
+    report.info.author = dados.usuario.trimmed();
 }
 
 void Template::ppRelatorioBeforePrint()

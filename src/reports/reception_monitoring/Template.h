@@ -2,7 +2,9 @@
 
 #include "engine/Report.h"
 
+#include <QDate>
 #include <QImage>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,13 +35,23 @@ public:
     std::function<QString()> observacao;
     // The form's ImprimiDataEmissao at the time the header prints.
     std::function<bool()> imprimiDataEmissao;
+    // What a run's rows would say of it, asked only when it has none: the line as LINHA_PRODUCAO
+    // names it, the slaughter date and the session's user as USUARIO prints it.
+    struct DadosDaExecucao
+    {
+        QString linhaProducao;
+        QDate dataAbate;
+        QString usuario;
+    };
+    std::function<DadosDaExecucao()> dadosDaExecucao;
 
     // "Por Número e Série" boxes every row; "Por Faixa" draws only the outer rules, so that a
     // sequence prints as one block closed by its group footer.
     void setGtaPorNumeroSerie(bool porNumeroSerie);
 
     // The properties of every file written from the report: its title, the line and date of
-    // the run as subject, the user as author (the engine adds the emission time).
+    // the run as subject, the user as author (the engine adds the emission time), from the
+    // first row or, for a day without rows, from dadosDaExecucao.
     void preencheInformacoesDoDocumento();
     void ppRelatorioBeforePrint();
     void ppHeaderBand1BeforePrint();

@@ -125,6 +125,13 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     };
     m_template->observacao = [this] { return mmObservacao->toPlainText(); };
     m_template->imprimiDataEmissao = [this] { return ImprimiDataEmissao; };
+    m_template->dadosDaExecucao = [this] {
+        connection();
+        const reception_monitoring::LinhaEUsuario dados =
+            m_statements->linhaEUsuario(m_parametrosDaExecucao);
+        return Template::DadosDaExecucao{dados.linhaProducao, m_parametrosDaExecucao.dataAbate,
+                                         dados.usuario};
+    };
 
     m_printerChooser = [this](QPrinter &printer, int pageCount) {
         return choosePrinterWithDialog(printer, pageCount, this);
