@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -202,12 +204,49 @@ void Viewer::setZoomSetting(ZoomSetting setting)
     m_zoomSetting = setting;
     updateScrollBars();
     viewport()->update();
+    emit zoomChanged();
 }
 
 void Viewer::setZoomPercentage(int percentage)
 {
     m_zoomPercentage = std::clamp(percentage, 1, 1000);
     setZoomSetting(ZoomSetting::Percentage);
+}
+
+double Viewer::shownPercentage() const
+{
+    return scale() * 25400.0 / logicalDpiX() * 100.0;
+}
+
+void Viewer::zoomBy(int steps, const QPointF &anchor)
+{
+    // Half a percent of tolerance: page width at 100.2 % is "100 %" for the next step.
+    constexpr double tolerance = 0.5;
+    double percentage = shownPercentage();
+    int target = 0;
+    for (; steps > 0; --steps) {
+        const auto next = std::find_if(zoomSteps.begin(), zoomSteps.end(),
+                                       [&](int step) { return step > percentage + tolerance; });
+        if (next == zoomSteps.end())
+            break;
+        percentage = target = *next;
+    }
+    for (; steps < 0; ++steps) {
+        const auto next = std::find_if(zoomSteps.rbegin(), zoomSteps.rend(),
+                                       [&](int step) { return step < percentage - tolerance; });
+        if (next == zoomSteps.rend())
+            break;
+        percentage = target = *next;
+    }
+    if (target == 0)
+        return;
+    const QRectF before = pageRect();
+    const QPointF onPage = (anchor - before.topLeft()) / scale();
+    setZoomPercentage(target);
+    // The same point of the page back under the anchor: the scroll bars keep it within range.
+    const QPointF scaled = onPage * scale();
+    horizontalScrollBar()->setValue(int(std::lround(m_deadSpace + scaled.x() - anchor.x())));
+    verticalScrollBar()->setValue(int(std::lround(m_deadSpace + scaled.y() - anchor.y())));
 }
 
 void Viewer::setDeadSpace(int pixels)
@@ -352,6 +391,35 @@ void Viewer::resizeEvent(QResizeEvent *event)
 void Viewer::scrollContentsBy(int, int)
 {
     viewport()->update();
+}
+
+void Viewer::wheelEvent(QWheelEvent *event)
+{
+    const int angle = event->angleDelta().y();
+    if (event->modifiers() == Qt::ControlModifier) {
+        // One step per notch of a wheel (120 eighths of a degree).
+        m_zoomWheelAngle += angle;
+        const int steps = m_zoomWheelAngle / QWheelEvent::DefaultDeltasPerStep;
+        m_zoomWheelAngle -= steps * QWheelEvent::DefaultDeltasPerStep;
+        if (steps != 0)
+            zoomBy(steps, event->position());
+        event->accept();
+        return;
+    }
+    QScrollBar *vertical = verticalScrollBar();
+    const bool moreAfter = m_pageNumber < pageCount() || isGenerating();
+    if (angle < 0 && vertical->value() >= vertical->maximum() && moreAfter) {
+        NextPage();
+        event->accept();
+        return;
+    }
+    if (angle > 0 && vertical->value() <= 0 && m_pageNumber > 1) {
+        PriorPage();
+        vertical->setValue(vertical->maximum());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void Viewer::Print()

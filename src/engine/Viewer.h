@@ -4,6 +4,7 @@
 #include "engine/Generation.h"
 
 #include <QAbstractScrollArea>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -58,6 +59,13 @@ public:
     void setZoomPercentage(int percentage);
     // Screen pixels (device-independent) per micrometre at the current zoom.
     double scale() const;
+    // The zoom on screen as a percentage, whatever the setting (page width, whole page).
+    double shownPercentage() const;
+    // The percentages that Ctrl+wheel steps through.
+    static constexpr std::array<int, 6> zoomSteps{10, 25, 50, 75, 100, 150};
+    // Zooms steps of zoomSteps in (positive) or out (negative) from the zoom shown, keeping the
+    // point of the page under anchor (viewport coordinates) under it.
+    void zoomBy(int steps, const QPointF &anchor);
 
     // Margin in pixels around the page.
     int deadSpace() const { return m_deadSpace; }
@@ -96,6 +104,8 @@ signals:
     // Pages were laid out, or the pages shown were dropped (a new report, a new generation).
     void pageCountChanged();
     void statusChanged();
+    // The zoom setting or percentage changed.
+    void zoomChanged();
     // The generation for the screen stopped on an error after PrintToDevices had returned; the
     // pages complete before it stay. The viewer shows no message: its window does.
     void generationFailed(std::exception_ptr error);
@@ -104,6 +114,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    // Ctrl+wheel zooms around the pointer; the wheel past the bottom or the top of the page
+    // turns to the next or the previous page.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void showPage(int pageNumber);
@@ -123,6 +136,8 @@ private:
     QSize m_contentSize;
     QColor m_pageColour = Qt::white;
     PrinterChooser m_printerChooser;
+    // The part of a Ctrl+wheel turn not yet worth a zoom step (high-resolution wheels and pads).
+    int m_zoomWheelAngle = 0;
 };
 
 } // namespace engine

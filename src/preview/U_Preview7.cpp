@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QPointer<TCF_Preview7> CF_Preview7;
 
 namespace {
@@ -79,20 +81,28 @@ QLabel *navyLabel(QWidget *parent, const QString &name, const QString &text, QPo
     return label;
 }
 
-// Whether the thumbnail column shows is the user's choice, kept for the next preview in the
-// user's settings (the registry on Windows). Shown unless the user hid it.
+// What the user chose in one preview holds for the next one, kept in the user's settings (the
+// registry on Windows): whether the thumbnail column shows (shown unless the user hid it) and the
+// zoom list's item (the text of the item; page width unless the user chose another).
 const char *const thumbnailsShownKey = "miniaturas/visiveis";
+const char *const zoomChoiceKey = "zoom/escolha";
 
-bool thumbnailsShown()
+QVariant rememberedChoice(const char *key, const QVariant &fallback)
 {
     const QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
-    return settings.value(QLatin1String(thumbnailsShownKey), true).toBool();
+    return settings.value(QLatin1String(key), fallback);
 }
 
-void rememberThumbnailsShown(bool shown)
+void rememberChoice(const char *key, const QVariant &value)
 {
     QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
-    settings.setValue(QLatin1String(thumbnailsShownKey), shown);
+    settings.setValue(QLatin1String(key), value);
+}
+
+bool zoomItemMatches(const ZoomItem &item, const engine::Viewer &viewer)
+{
+    return item.setting == viewer.zoomSetting() &&
+           (item.setting != Zoom::Percentage || item.percentage == viewer.zoomPercentage());
 }
 
 // The file dialog of "Salvar PDF": choosing a type proposes that type's own file.
@@ -137,7 +147,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
     ppViewer1->setDeadSpace(30);
     ppViewer1->setPageColour(palette().color(QPalette::Base));
     ppViewer1->setZoomSetting(Zoom::PageWidth);
-    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    // A click into the page area gives it the keys that turn pages; it is no tab stop.
+    ppViewer1->setFocusPolicy(Qt::ClickFocus);
     ppViewer1->setFrameShape(QFrame::NoFrame);
     Miniaturas = new preview::PageThumbnails(ppViewer1, this);
     Miniaturas->setObjectName(QStringLiteral("Miniaturas"));
@@ -147,7 +158,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
     pageRow->addWidget(Miniaturas);
     pageRow->addWidget(ppViewer1, 1);
     layout->addLayout(pageRow, 1);
-    B_Miniaturas->setChecked(thumbnailsShown());
+    B_Miniaturas->setChecked(rememberedChoice(thumbnailsShownKey, true).toBool());
     Miniaturas->setVisible(B_Miniaturas->isChecked());
 
     Panel1 = new QFrame(this);
@@ -166,6 +177,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
             [this] { ppViewer1PageChange(ppViewer1); });
     connect(ppViewer1, &engine::Viewer::statusChanged, this,
             [this] { ppViewer1StatusChange(ppViewer1); });
+    connect(ppViewer1, &engine::Viewer::zoomChanged, this,
+            [this] { ppViewer1ZoomChange(ppViewer1); });
     connect(Miniaturas, &preview::PageThumbnails::pageClicked, this, [this](int page) {
         platform::runReportingErrors([=, this] { MiniaturasPageClick(Miniaturas, page); });
     });
@@ -173,6 +186,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
     // a user action.
     connect(ppViewer1, &engine::Viewer::generationFailed, this, &platform::handleError);
     NumEdit1->installEventFilter(this);
+    ppViewer1->installEventFilter(this);
     setTabOrder(NumEdit1, AdrockComboBox1);
 }
 
@@ -184,6 +198,7 @@ TCF_Preview7::~TCF_Preview7()
     // the window is gone: its exit must no longer reach the window's handlers.
     NumEdit1->disconnect(this);
     NumEdit1->removeEventFilter(this);
+    ppViewer1->disconnect(this);
 }
 
 void TCF_Preview7::buildToolBar()
@@ -359,7 +374,9 @@ void TCF_Preview7::FormShow(QObject *)
 {
     Executed = false;
     const QSignalBlocker quiet(AdrockComboBox1);
-    AdrockComboBox1->setCurrentIndex(0);
+    const QString remembered = rememberedChoice(zoomChoiceKey, QString()).toString();
+    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(remembered)));
+    applyZoomItem(AdrockComboBox1->currentText());
 }
 
 void TCF_Preview7::contextMenuEvent(QContextMenuEvent *event)
@@ -479,6 +496,13 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
+    if (watched == ppViewer1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        bool handled = false;
+        platform::runReportingErrors([&] { handled = ppViewer1KeyDown(ppViewer1, key->key()); });
+        if (handled)
+            return true;
+    }
     // The page box's keys reach the window first; the box still handles them afterwards.
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -490,17 +514,60 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 
 void TCF_Preview7::AdrockComboBox1Change(QObject *)
 {
-    const QString text = AdrockComboBox1->currentText();
+    applyZoomItem(AdrockComboBox1->currentText());
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::applyZoomItem(const QString &text)
+{
     for (const ZoomItem &item : zoomItems) {
         if (text == QString::fromUtf8(item.text)) {
             if (item.setting == Zoom::Percentage)
                 ppViewer1->setZoomPercentage(item.percentage);
             else
                 ppViewer1->setZoomSetting(item.setting);
-            break;
+            return;
         }
     }
-    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+// The zoom list follows a zoom made in the page area (Ctrl+wheel); an item that already says the
+// viewer's zoom stays (a chosen "Tamanho Normal" is not turned into "100%").
+void TCF_Preview7::ppViewer1ZoomChange(QObject *)
+{
+    const int current = AdrockComboBox1->currentIndex();
+    if (current < 0 || !zoomItemMatches(zoomItems[current], *ppViewer1)) {
+        // The percentages close the list: a zoom of 100 % shows "100%".
+        const auto match = std::find_if(
+            std::rbegin(zoomItems), std::rend(zoomItems),
+            [this](const ZoomItem &item) { return zoomItemMatches(item, *ppViewer1); });
+        if (match == std::rend(zoomItems))
+            return;
+        const QSignalBlocker quiet(AdrockComboBox1);
+        AdrockComboBox1->setCurrentIndex(int(std::rend(zoomItems) - match) - 1);
+    }
+    rememberChoice(zoomChoiceKey, AdrockComboBox1->currentText());
+}
+
+// The page keys of a page area that a click gave the focus turn pages as in any reader: Page Up
+// and Page Down as in the page box, Home and End to the first and last page. The arrows keep
+// scrolling as the area does by itself.
+bool TCF_Preview7::ppViewer1KeyDown(QObject *Sender, int Key)
+{
+    switch (Key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        NumEdit1KeyDown(Sender, Key, Qt::NoModifier);
+        return true;
+    case Qt::Key_Home:
+        ppViewer1->FirstPage();
+        return true;
+    case Qt::Key_End:
+        ppViewer1->LastPage();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TCF_Preview7::ppViewer1PageChange(QObject *)
@@ -541,7 +608,7 @@ void TCF_Preview7::B_MiniaturasClick(QObject *)
     Miniaturas->setVisible(shown);
     if (shown)
         Miniaturas->ensureVisible(ppViewer1->AbsolutePageNo());
-    rememberThumbnailsShown(shown);
+    rememberChoice(thumbnailsShownKey, shown);
 }
 
 // A thumbnail's page is reached as a typed page is: through the page box, which then shows it,

@@ -97,6 +97,9 @@ public:
     void AdrockComboBox1Change(QObject *Sender);
     void ppViewer1PageChange(QObject *Sender);
     void ppViewer1StatusChange(QObject *Sender);
+    void ppViewer1ZoomChange(QObject *Sender);
+    // A key pressed while the page area has the focus; true when the window handled it.
+    bool ppViewer1KeyDown(QObject *Sender, int Key);
     void B_ImprimeClick(QObject *Sender);
     void B_SairClick(QObject *Sender);
     void B_SalvarPdfClick(QObject *Sender);
@@ -125,6 +128,8 @@ private:
     // A button's click runs its handler with the button as Sender; an error goes to the central
     // handler.
     void onClick(QToolButton *button, Handler handler);
+    // Gives the viewer the setting of the zoom list's item with that text, if any.
+    void applyZoomItem(const QString &text);
 
     bool Executed = false;
     PdfFileChooser m_pdfFileChooser;

@@ -15,12 +15,14 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cerrno>
 
@@ -65,6 +67,27 @@ class PreviewTest : public QObject
 
     preview::PageThumbnails &thumbnails() { return *preview->Miniaturas; }
 
+    void chooseZoom(const QString &item)
+    {
+        preview->AdrockComboBox1->setCurrentText(item);
+        QCOMPARE(preview->AdrockComboBox1->currentText(), item);
+        preview->AdrockComboBox1Change(preview->AdrockComboBox1);
+    }
+
+    // Notches of a wheel (positive: away from the user) over a point of the page area.
+    void turnWheel(int notches, Qt::KeyboardModifiers modifiers, QPointF at = {})
+    {
+        QWidget *area = viewer().viewport();
+        if (at.isNull())
+            at = QPointF(area->width() / 2.0, area->height() / 2.0);
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(),
+                          QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    }
+
+    int bottom() { return viewer().verticalRange() - viewer().clientHeight(); }
+
     void showNewPreview()
     {
         preview = std::make_unique<TCF_Preview7>();
@@ -83,6 +106,9 @@ private slots:
 
     void init()
     {
+        // Every case starts at the window's first zoom item, whatever an earlier one chose.
+        QSettings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"))
+            .remove(QStringLiteral("zoom"));
         generations = 0;
         errors.clear();
         platform::setErrorPresenter([this](const QString &text) { errors << text; });
@@ -235,6 +261,132 @@ private slots:
         const double normal = scaleFor(QStringLiteral("Tamanho Normal"));
         QCOMPARE(scaleFor(QStringLiteral("50%")) * 2, normal);
         QCOMPARE(scaleFor(QStringLiteral("100%")), normal);
+    }
+
+    void ctrlWheelZoomsAroundThePointer_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one notch in") << "75%" << 1 << "100%";
+        QTest::newRow("one notch out") << "75%" << -1 << "50%";
+        QTest::newRow("two notches in stop at the largest step") << "Tamanho Normal" << 2 << "150%";
+        QTest::newRow("in at the largest step stays") << "150%" << 1 << "150%";
+        QTest::newRow("out at the smallest step stays") << "10%" << -1 << "10%";
+    }
+    void ctrlWheelZoomsAroundThePointer()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, notches);
+        QFETCH(QString, shown);
+        chooseZoom(from);
+        viewer().setVerticalPosition(bottom() / 2);
+        const QPointF pointer(viewer().clientWidth() / 3.0, viewer().clientHeight() / 3.0);
+        // The height on the page under the pointer, in micrometres.
+        const auto underPointer = [&] {
+            return (pointer.y() + viewer().verticalPosition() - viewer().deadSpace()) /
+                   viewer().scale();
+        };
+        const double before = underPointer();
+
+        turnWheel(notches, Qt::ControlModifier, pointer);
+        QCOMPARE(preview->AdrockComboBox1->currentText(), shown);
+        QCOMPARE(viewer().shownPercentage(), shown.chopped(1).toDouble());
+        if (shown != from && viewer().verticalPosition() > 0 &&
+            viewer().verticalPosition() < bottom())
+            QVERIFY2(std::abs(underPointer() - before) * viewer().scale() <= 1.0,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(underPointer())));
+        QCOMPARE(viewer().AbsolutePageNo(), 1);
+    }
+
+    // Past the bottom of a page the wheel goes on to the next page from its top; past the top
+    // to the previous page from its bottom; in between it only scrolls; nothing past the last.
+    void wheelPastThePageEdgeTurnsIt()
+    {
+        viewer().GotoPage(2);
+        turnWheel(-1, Qt::NoModifier);
+        QCOMPARE(viewer().AbsolutePageNo(), 2);
+        QVERIFY(viewer().verticalPosition() > 0);
+
+        viewer().setVerticalPosition(bottom());
+        turnWheel(-1, Qt::NoModifier);
+        QCOMPARE(viewer().AbsolutePageNo(), 3);
+        QCOMPARE(viewer().verticalPosition(), 0);
+        QCOMPARE(preview->NumEdit1->Value(), 3.0);
+
+        turnWheel(1, Qt::NoModifier);
+        QCOMPARE(viewer().AbsolutePageNo(), 2);
+        QCOMPARE(viewer().verticalPosition(), bottom());
+
+        viewer().LastPage();
+        viewer().setVerticalPosition(bottom());
+        turnWheel(-1, Qt::NoModifier);
+        QCOMPARE(viewer().AbsolutePageNo(), viewer().pageCount());
+        viewer().FirstPage();
+        turnWheel(1, Qt::NoModifier);
+        QCOMPARE(viewer().AbsolutePageNo(), 1);
+    }
+
+    void pageAreaKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("startAt");
+        QTest::addColumn<int>("expectedPage"); // 0: the last page
+        QTest::addColumn<QString>("expectedPosition");
+        QTest::newRow("Page Down inside the page scrolls")
+            << int(Qt::Key_PageDown) << "top" << 2 << "lower";
+        QTest::newRow("Page Down at the bottom turns the page")
+            << int(Qt::Key_PageDown) << "bottom" << 3 << "top";
+        QTest::newRow("Page Up at the top turns back")
+            << int(Qt::Key_PageUp) << "top" << 1 << "bottom";
+        QTest::newRow("Home goes to the first page") << int(Qt::Key_Home) << "bottom" << 1 << "top";
+        QTest::newRow("End goes to the last page") << int(Qt::Key_End) << "top" << 0 << "top";
+        QTest::newRow("the arrows still scroll") << int(Qt::Key_Down) << "top" << 2 << "lower";
+    }
+    void pageAreaKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, startAt);
+        QFETCH(int, expectedPage);
+        QFETCH(QString, expectedPosition);
+        viewer().GotoPage(2);
+        QTest::mouseClick(viewer().viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_VERIFY(viewer().hasFocus());
+        viewer().setVerticalPosition(startAt == QLatin1String("top") ? 0 : bottom());
+
+        QTest::keyClick(&viewer(), Qt::Key(key));
+        QCOMPARE(viewer().AbsolutePageNo(), expectedPage ? expectedPage : viewer().pageCount());
+        QCOMPARE(preview->NumEdit1->Value(), double(viewer().AbsolutePageNo()));
+        if (expectedPosition == QLatin1String("top"))
+            QCOMPARE(viewer().verticalPosition(), 0);
+        else if (expectedPosition == QLatin1String("bottom"))
+            QCOMPARE(viewer().verticalPosition(), bottom());
+        else
+            QVERIFY(viewer().verticalPosition() > 0);
+    }
+
+    // The page area takes the focus only from a click: Tab still goes from the page box to the
+    // zoom list.
+    void pageAreaIsNoTabStop()
+    {
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Tab);
+        QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
+        QCOMPARE(viewer().focusPolicy(), Qt::ClickFocus);
+    }
+
+    // The zoom chosen in the list or with the wheel holds for the next preview.
+    void zoomChoiceIsRemembered()
+    {
+        chooseZoom(QStringLiteral("Página Inteira"));
+        showNewPreview();
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+        QCOMPARE(viewer().zoomSetting(), engine::Viewer::ZoomSetting::WholePage);
+
+        chooseZoom(QStringLiteral("50%"));
+        turnWheel(1, Qt::ControlModifier);
+        showNewPreview();
+        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("75%"));
+        QCOMPARE(viewer().zoomPercentage(), 75);
     }
 
     void shortcutsMoveTheFocus()
