@@ -4,7 +4,6 @@
 #include "platform/Errors.h"
 #include "platform/WholeFile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QGlyphRun>
 #include <QHash>
@@ -210,57 +209,58 @@ void paintPage(QPainter &painter, const Page &page, const Resources &resources,
     painter.restore();
 }
 
-QByteArray pdfData(const Document &document, PdfFormat format)
+void paintPdf(const Document &document, QIODevice &device, PdfFormat format, const QString &title,
+              const QByteArray &xmp)
 {
     if (document.pages.empty())
         throw platform::Error(QStringLiteral("O relatório não tem páginas para gravar."));
     const bool archive = format == PdfFormat::Archive;
-    DocumentInfo info = document.info;
-    if (info.title.isEmpty())
-        info.title = document.name;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        if (archive)
-            writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-        writer.setTitle(info.title);
-        writer.setCreator(pdfCreator());
-        writer.setDocumentXmpMetadata(xmpPacket(info, archive));
-        writer.setResolution(1200);
-        writer.setPageLayout(paperOf(*document.pages.front()));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw platform::Error(QStringLiteral("Não foi possível gerar o PDF."));
-        const double scale = writer.resolution() / 25400.0;
-        TextRuns texts;
-        bool first = true;
-        for (const auto &page : document.pages) {
-            if (!first) {
-                writer.setPageLayout(paperOf(*page));
-                writer.newPage();
-            }
-            first = false;
-            painter.resetTransform();
-            painter.scale(scale, scale);
-            paintList(painter, *page, *document.resources, false, &texts, archive);
+    QPdfWriter writer(&device);
+    if (archive)
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+    writer.setTitle(title);
+    writer.setCreator(pdfCreator());
+    writer.setDocumentXmpMetadata(xmp);
+    writer.setResolution(1200);
+    writer.setPageLayout(paperOf(*document.pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw platform::Error(QStringLiteral("Não foi possível gerar o PDF."));
+    const double scale = writer.resolution() / 25400.0;
+    TextRuns texts;
+    bool first = true;
+    for (const auto &page : document.pages) {
+        if (!first) {
+            writer.setPageLayout(paperOf(*page));
+            writer.newPage();
         }
-        if (!painter.end())
-            throw platform::Error(QStringLiteral("Não foi possível gerar o PDF."));
+        first = false;
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        paintList(painter, *page, *document.resources, false, &texts, archive);
     }
-    return withDocumentInfo(buffer.data(), info);
+    if (!painter.end())
+        throw platform::Error(QStringLiteral("Não foi possível gerar o PDF."));
 }
 
 void writePdf(const Document &document, QIODevice &device, PdfFormat format)
 {
-    const QByteArray data = pdfData(document, format);
-    device.write(data);
+    DocumentInfo info = document.info;
+    if (info.title.isEmpty())
+        info.title = document.name;
+    PdfProperties properties(device, info);
+    paintPdf(document, properties, format, properties.standInTitle(),
+             xmpPacket(info, format == PdfFormat::Archive));
+    properties.finish();
 }
 
 void writePdf(const Document &document, const QString &fileName, PdfFormat format)
 {
-    const QByteArray data = pdfData(document, format);
-    platform::writeWholeFile(fileName, [&](QIODevice &device) { device.write(data); });
+    // Before the file is begun: a report without pages leaves no trace.
+    if (document.pages.empty())
+        throw platform::Error(QStringLiteral("O relatório não tem páginas para gravar."));
+    platform::writeWholeFile(fileName,
+                             [&](QIODevice &device) { writePdf(document, device, format); });
 }
 
 QString documentsFile(const QString &fileName)

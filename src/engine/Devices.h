@@ -31,13 +31,18 @@ enum class PdfFormat
     Archive
 };
 
-// The pages as a PDF with the document's fonts embedded as subsets and its properties (title,
-// subject, author, creation date) in the document information and the XMP metadata. Throws
+// The pages as QPdfWriter paints them into device, with that title and XMP packet and QPdfWriter's
+// own document information: what writePdf adds the report's properties to. Throws
 // platform::Error when there is nothing to write.
-QByteArray pdfData(const Document &document, PdfFormat format = PdfFormat::Plain);
+void paintPdf(const Document &document, QIODevice &device, PdfFormat format, const QString &title,
+              const QByteArray &xmp);
 
-// Writes the PDF (see pdfData) into an open device. The device must keep the results of its
-// writes (see platform::WholeFile).
+// Writes the pages as a PDF into an open device, with the document's fonts embedded as subsets
+// and its properties (title, subject, author, creation date) in the document information and the
+// XMP metadata. The device gets the file as it is made, in many small writes; one that must
+// keep the results of its writes can be a platform::WholeFile. Throws platform::Error when there
+// is nothing to write or the PDF engine's file is not as expected; what the device got is then
+// no PDF to keep.
 void writePdf(const Document &document, QIODevice &device, PdfFormat format = PdfFormat::Plain);
 
 // Writes the pages to a PDF file whole or not at all (platform::WholeFile): a failed write, a

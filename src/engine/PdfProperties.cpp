@@ -2,8 +2,9 @@
 
 #include "platform/Errors.h"
 
-#include <QRegularExpression>
 #include <QXmlStreamWriter>
+
+#include <utility>
 
 namespace engine {
 
@@ -63,22 +64,27 @@ void startDescription(QXmlStreamWriter &xml, const QString &prefix, const QStrin
     xml.writeNamespace(nameSpace, prefix);
 }
 
-// The number written after the last "startxref": where the cross-reference table begins.
-qsizetype startOfCrossReferences(const QByteArray &pdf, qsizetype *numberAt)
+// QPdfWriter writes the document information before any page; the first bytes held back while
+// looking for it never come near this.
+constexpr qsizetype mostHeld = 64 * 1024;
+// The trailer and the end of the cross-reference table are well within the last bytes.
+constexpr qsizetype tailKept = 1024;
+
+platform::Error unexpectedPdf()
 {
-    const qsizetype keyword = pdf.lastIndexOf("startxref");
-    if (keyword < 0)
-        return -1;
-    qsizetype at = keyword + 9;
-    while (at < pdf.size() && (pdf[at] == '\n' || pdf[at] == '\r' || pdf[at] == ' '))
-        ++at;
-    *numberAt = at;
-    qsizetype end = at;
-    while (end < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[end])))
-        ++end;
-    bool ok = false;
-    const qsizetype offset = pdf.mid(at, end - at).toLongLong(&ok);
-    return ok ? offset : -1;
+    return platform::Error(
+        QStringLiteral("O PDF gerado não tem a estrutura esperada para gravar suas propriedades."));
+}
+
+// A text as QPdfWriter writes it into a literal string: UTF-16BE with its byte order mark.
+QByteArray literalAsQtWritesIt(const QString &text)
+{
+    QByteArray bytes("(\xFE\xFF");
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes + ')';
 }
 
 } // namespace
@@ -147,43 +153,11 @@ QByteArray xmpPacket(const DocumentInfo &info, bool archive)
            "\n<?xpacket end=\"w\"?>";
 }
 
-QByteArray withDocumentInfo(const QByteArray &pdf, const DocumentInfo &info)
+PdfProperties::PdfProperties(QIODevice &target, const DocumentInfo &info) : m_target(target)
 {
-    const auto unexpected = [] {
-        return platform::Error(
-            QStringLiteral("O PDF gerado não tem a estrutura esperada para gravar suas "
-                           "propriedades."));
-    };
-    qsizetype startxrefNumber = 0;
-    const qsizetype xref = startOfCrossReferences(pdf, &startxrefNumber);
-    if (xref < 0 || !pdf.mid(xref).startsWith("xref"))
-        throw unexpected();
-    // One subsection from object 0, entries of 20 bytes each.
-    static const QRegularExpression subsection(QStringLiteral("^xref\\s+0 (\\d+)\\s*?\\r?\\n"));
-    const auto table = subsection.match(QString::fromLatin1(pdf.mid(xref, 64)));
-    static const QRegularExpression infoReference(QStringLiteral("/Info (\\d+) 0 R"));
-    const qsizetype trailer = pdf.indexOf("trailer", xref);
-    const auto infoMatch =
-        infoReference.match(QString::fromLatin1(pdf.mid(trailer, startxrefNumber - trailer)));
-    if (!table.hasMatch() || trailer < 0 || !infoMatch.hasMatch())
-        throw unexpected();
-    const qsizetype count = table.captured(1).toLongLong();
-    const qsizetype entries = xref + table.capturedLength(0);
-    const int infoObject = infoMatch.captured(1).toInt();
-    if (infoObject <= 0 || infoObject >= count || entries + 20 * count > pdf.size())
-        throw unexpected();
-    const auto entryOffset = [&](const QByteArray &bytes, qsizetype at, qsizetype number) {
-        return bytes.mid(at + 20 * number, 10).toLongLong();
-    };
-    const qsizetype infoStart = entryOffset(pdf, entries, infoObject);
-    const QByteArray header = QByteArray::number(infoObject) + " 0 obj";
-    const qsizetype infoEnd = pdf.indexOf("endobj", infoStart);
-    if (!pdf.mid(infoStart).startsWith(header) || infoEnd < 0 || infoEnd > xref)
-        throw unexpected();
-
-    QByteArray dictionary = header + "\n<<\n";
+    m_dictionary = "<<\n";
     const auto entry = [&](const char *key, const QByteArray &value) {
-        dictionary += '/' + QByteArray(key) + ' ' + value + '\n';
+        m_dictionary += '/' + QByteArray(key) + ' ' + value + '\n';
     };
     if (!info.title.isEmpty())
         entry("Title", pdfText(info.title));
@@ -197,26 +171,92 @@ QByteArray withDocumentInfo(const QByteArray &pdf, const DocumentInfo &info)
         entry("CreationDate", pdfDate(info.created));
         entry("ModDate", pdfDate(info.created));
     }
-    dictionary += ">>\n";
+    m_dictionary += ">>";
+    // Two bytes a character: the title alone then takes more room than the whole dictionary.
+    m_standInTitle = QString(m_dictionary.size() / 2 + 1, QLatin1Char('~'));
+    m_standIn = "/Title " + literalAsQtWritesIt(m_standInTitle);
+    QIODevice::open(QIODevice::WriteOnly);
+}
 
-    QByteArray result = pdf.left(infoStart) + dictionary + pdf.mid(infoEnd);
-    const qsizetype shift = dictionary.size() - (infoEnd - infoStart);
-    // Everything written after the dictionary moves by the same amount.
-    const qsizetype movedEntries = entries + shift;
-    for (qsizetype number = 0; number < count; ++number) {
-        const qsizetype at = movedEntries + 20 * number;
-        if (result.at(at + 17) != 'n')
-            continue;
-        const qsizetype offset = entryOffset(result, movedEntries, number);
-        if (offset > infoStart)
-            result.replace(at, 10, QByteArray::number(offset + shift).rightJustified(10, '0'));
+qint64 PdfProperties::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 PdfProperties::writeData(const char *data, qint64 length)
+{
+    if (m_unexpected)
+        return -1;
+    if (m_replaced)
+        return passOn(data, length);
+    m_held.append(data, length);
+    if (replaceDictionary()) {
+        const QByteArray held = std::exchange(m_held, QByteArray());
+        return passOn(held.constData(), held.size()) < 0 ? -1 : length;
     }
-    const qsizetype numberAt = startxrefNumber + shift;
-    const QByteArray oldNumber = QByteArray::number(xref);
-    if (result.mid(numberAt, oldNumber.size()) != oldNumber)
-        throw unexpected();
-    result.replace(numberAt, oldNumber.size(), QByteArray::number(xref + shift));
-    return result;
+    if (m_unexpected || m_held.size() > mostHeld) {
+        m_unexpected = true;
+        m_held.clear();
+        return -1;
+    }
+    return length;
+}
+
+qint64 PdfProperties::passOn(const char *data, qint64 length)
+{
+    if (length >= tailKept) {
+        m_tail.resize(0);
+        m_tail.append(data + length - tailKept, tailKept);
+    } else {
+        m_tail.append(data, length);
+        if (m_tail.size() > 2 * tailKept)
+            m_tail.remove(0, m_tail.size() - tailKept);
+    }
+    // A target that fails keeps its own account of it (platform::WholeFile reports it).
+    return m_target.write(data, length) == length ? length : -1;
+}
+
+// Replaces the held dictionary that carries the stand-in title, once QPdfWriter has ended its
+// object, by ours padded with spaces to the same length.
+bool PdfProperties::replaceDictionary()
+{
+    const qsizetype title = m_held.indexOf(m_standIn);
+    if (title < 0)
+        return false;
+    const qsizetype end = m_held.indexOf("endobj", title);
+    if (end < 0)
+        return false;
+    // "<number> 0 obj" at the start of its line, then only the dictionary's opening.
+    const qsizetype keyword = m_held.lastIndexOf(" 0 obj", title);
+    const qsizetype start = keyword < 0 ? -1 : m_held.lastIndexOf('\n', keyword) + 1;
+    bool isNumber = false;
+    const int number = start < 0 ? 0 : m_held.mid(start, keyword - start).toInt(&isNumber);
+    const qsizetype opening = keyword + 6;
+    if (!isNumber || number <= 0 ||
+        m_held.mid(opening, title - opening).trimmed() != QByteArrayLiteral("<<")) {
+        m_unexpected = true;
+        return false;
+    }
+    QByteArray object = m_held.mid(start, opening - start) + '\n' + m_dictionary;
+    // endobj stays on a line of its own, as PDF/A wants it.
+    const qsizetype padding = end - start - object.size() - 1;
+    if (padding < 0) {
+        m_unexpected = true;
+        return false;
+    }
+    object += QByteArray(padding, ' ') + '\n';
+    m_held.replace(start, end - start, object);
+    m_infoReference = "/Info " + QByteArray::number(number) + " 0 R";
+    m_replaced = true;
+    return true;
+}
+
+void PdfProperties::finish()
+{
+    const qsizetype trailer = m_tail.lastIndexOf("trailer");
+    const qsizetype info = trailer < 0 ? -1 : m_tail.indexOf(m_infoReference, trailer);
+    if (m_unexpected || !m_replaced || info < 0 || m_tail.indexOf("startxref", info) < 0)
+        throw unexpectedPdf();
 }
 
 } // namespace engine

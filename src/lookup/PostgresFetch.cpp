@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -175,6 +176,23 @@ int startOfDay(qint64 julianDay)
     return day.startOfDay().time().msecsSinceStartOfDay();
 }
 
+// Where each day starts, looked up once a day: a date column holds the same days over and over,
+// and the look-up goes through the local time zone, which costs more than the rest of the copy.
+class DayStarts
+{
+public:
+    int of(qint64 julianDay)
+    {
+        auto found = m_starts.constFind(julianDay);
+        if (found == m_starts.cend())
+            found = m_starts.insert(julianDay, startOfDay(julianDay));
+        return found.value();
+    }
+
+private:
+    QHash<qint64, int> m_starts;
+};
+
 // One column's values copied out of the result, as the Qt driver would give them and the
 // connection's type mapping would turn them.
 void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
@@ -190,6 +208,7 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
             textUnits += PQgetlength(result, row, column);
     }
     values.reserve(rows, textUnits);
+    DayStarts dayStarts;
 
     for (int row = 0; row < rows; ++row) {
         if (PQgetisnull(result, row, column)) {
@@ -229,7 +248,7 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
             qint64 julianDay = 0;
             int msecs = 0;
             if (type == DateOid && parseDay(text, size, julianDay)) {
-                values.appendMoment(julianDay, startOfDay(julianDay));
+                values.appendMoment(julianDay, dayStarts.of(julianDay));
                 continue;
             }
             if (type == TimestampOid && parseMoment(text, size, julianDay, msecs)) {

@@ -5,11 +5,13 @@
 #include "engine/PdfProperties.h"
 #include "platform/Errors.h"
 
+#include <QBuffer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cerrno>
 
@@ -80,6 +82,7 @@ private slots:
     void pdfCarriesTheDocumentProperties();
     void archiveReadsBackAsThePlainPdf();
     void archiveHasNoTransparency();
+    void propertiesNeedAPdfAsQtWritesIt_data();
     void propertiesNeedAPdfAsQtWritesIt();
 
 private:
@@ -336,6 +339,21 @@ void DevicesTest::pdfCarriesTheDocumentProperties()
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes.contains("/S/GTS_PDFA1") || bytes.contains("/S /GTS_PDFA1"), archive);
     QCOMPARE(bytes.contains("/DestOutputProfile"), archive);
+    // Every object is where the cross-reference table says, and so is the table.
+    const qsizetype xref = bytes.lastIndexOf("\nxref\n") + 1;
+    QVERIFY(xref > 0);
+    QVERIFY(bytes.contains("startxref\n" + QByteArray::number(xref)));
+    const QList<QByteArray> lines =
+        bytes.mid(xref, bytes.indexOf("trailer", xref) - xref).split('\n');
+    const int count = lines.value(1).split(' ').value(1).toInt();
+    QVERIFY(count > 3 && lines.size() >= count + 2);
+    for (int number = 1; number < count; ++number) {
+        const QByteArray &entry = lines.at(2 + number);
+        if (entry.contains(" n"))
+            QVERIFY2(bytes.mid(entry.left(10).toLongLong())
+                         .startsWith(QByteArray::number(number) + " 0 obj"),
+                     entry.constData());
+    }
 }
 
 // The archive holds the same pages as the plain PDF: every word in the same place.
@@ -390,14 +408,67 @@ void DevicesTest::archiveHasNoTransparency()
     QVERIFY(!alpha.match(QString::fromLatin1(bytes)).hasMatch());
 }
 
+void DevicesTest::propertiesNeedAPdfAsQtWritesIt_data()
+{
+    QTest::addColumn<QByteArray>("head"); // the stand-in title's entry goes after it
+    QTest::addColumn<QByteArray>("rest"); // after the stand-in title's entry
+    QTest::addColumn<bool>("expected");   // the properties go in
+    const QByteArray start("%PDF-1.4\n%\xE2\xE3\n1 0 obj\n<<\n");
+    const QByteArray info("\n/Producer (Qt)\n>>\nendobj\n2 0 obj\n<< /Type /Catalog >>\nendobj\n");
+    const QByteArray trailer("xref\n0 3\ntrailer\n<<\n/Size 3\n/Info 1 0 R\n/Root 2 0 R\n>>\n"
+                             "startxref\n100\n%%EOF\n");
+    QTest::newRow("as QPdfWriter writes it") << start << info + trailer << true;
+    QTest::newRow("nothing") << QByteArray() << QByteArray() << false;
+    QTest::newRow("no document information")
+        << QByteArray() << QByteArray("%PDF-1.4\nstartxref\n9\n%%EOF") << false;
+    QTest::newRow("dictionary never ends") << start << QByteArray("\n/Producer (Qt)\n") << false;
+    QTest::newRow("no trailer") << start << info << false;
+    QTest::newRow("trailer names another object")
+        << start << info + QByteArray(trailer).replace("/Info 1 0 R", "/Info 2 0 R") << false;
+    QTest::newRow("title outside an object")
+        << QByteArray("%PDF-1.4\n<<\n") << info + trailer << false;
+    QTest::newRow("title in a second dictionary")
+        << QByteArray(start + "/Type /Info >>\n<<\n") << info + trailer << false;
+}
+
+// The document information takes the place of QPdfWriter's, byte for byte; anything else is a
+// clear error, never a file with the wrong properties.
 void DevicesTest::propertiesNeedAPdfAsQtWritesIt()
 {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, rest);
+    QFETCH(bool, expected);
     DocumentInfo info;
-    info.title = QStringLiteral("x");
-    for (const QByteArray &damaged :
-         {QByteArray(), QByteArray("%PDF-1.4\nstartxref\n9\n%%EOF"),
-          QByteArray("%PDF-1.4\nxref\n0 1\ntrailer\n<<>>\nstartxref\n9\n")})
-        QVERIFY_THROWS_EXCEPTION(platform::Error, withDocumentInfo(damaged, info));
+    info.title = QStringLiteral("Recepção (curral)");
+    info.created = QDateTime(QDate(2026, 12, 15), QTime(8, 30), QTimeZone(-3 * 3600));
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    PdfProperties properties(target, info);
+    QByteArray written = head + "/Title (\xFE\xFF";
+    for (const QChar c : properties.standInTitle())
+        written += QByteArray(1, '\0') + char(c.unicode());
+    written += ')' + rest;
+    // As QPdfWriter writes: a few bytes at a time.
+    for (qsizetype at = 0; at < written.size(); at += 7)
+        properties.write(written.mid(at, 7));
+    if (!expected) {
+        QVERIFY_THROWS_EXCEPTION(platform::Error, properties.finish());
+        return;
+    }
+    properties.finish();
+    const QByteArray &pdf = target.data();
+    QCOMPARE(pdf.size(), written.size());
+    const qsizetype object = pdf.indexOf("1 0 obj\n<<\n");
+    const qsizetype end = pdf.indexOf(">>", object);
+    QCOMPARE(object, written.indexOf("1 0 obj"));
+    QVERIFY(pdf.mid(object, end - object).contains("/Title <FEFF0052006500630065007000E700E3006F"));
+    QVERIFY(pdf.contains("/CreationDate (D:20261215083000-03'00')"));
+    QVERIFY(!pdf.contains("/Producer (Qt)"));
+    // Only blanks between the dictionary and endobj, which begins a line.
+    const qsizetype endobj = pdf.indexOf("endobj", end);
+    QVERIFY(pdf.mid(end + 2, endobj - end - 2).trimmed().isEmpty());
+    QCOMPARE(pdf.at(endobj - 1), '\n');
+    QCOMPARE(pdf.mid(endobj), written.mid(endobj));
 }
 
 QTEST_MAIN(DevicesTest)

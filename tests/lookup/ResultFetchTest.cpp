@@ -77,6 +77,11 @@ private slots:
         QTest::newRow("many rows")
             << QStringLiteral("SELECT codigo, nome, ativo FROM lookup_test.pessoa ORDER BY codigo")
             << QVariant();
+        // Each day comes back several times, in no order; one of them skips its midnight.
+        QTest::newRow("days that come back, one without a midnight")
+            << QStringLiteral("SELECT i, DATE '2018-11-03' + (i * 7 % 4) AS d "
+                              "FROM generate_series(1, 24) AS i")
+            << QVariant();
     }
     void bothPathsGiveTheSameFieldsAndValues()
     {
