@@ -105,8 +105,10 @@ QByteArray xmpPacket(const DocumentInfo &info, bool archive)
     QByteArray body;
     QXmlStreamWriter xml(&body);
     xml.setAutoFormatting(true);
-    xml.writeStartElement(QStringLiteral("adobe:ns:meta/"), QStringLiteral("xmpmeta"));
+    // Declared before the element, so that the element takes the prefix x that XMP readers
+    // expect rather than one the writer makes up.
     xml.writeNamespace(QStringLiteral("adobe:ns:meta/"), QStringLiteral("x"));
+    xml.writeStartElement(QStringLiteral("adobe:ns:meta/"), QStringLiteral("xmpmeta"));
     xml.writeStartElement(QStringLiteral("rdf:RDF"));
     xml.writeNamespace(QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#"),
                        QStringLiteral("rdf"));

@@ -316,6 +316,8 @@ void DevicesTest::pdfCarriesTheDocumentProperties()
     QVERIFY2(meta.startsWith(QStringLiteral("<?xpacket begin=")), qPrintable(meta));
     QVERIFY2(meta.trimmed().endsWith(QStringLiteral("<?xpacket end=\"w\"?>")), qPrintable(meta));
     QCOMPARE(meta.count(QStringLiteral("<?xpacket ")), 2);
+    QVERIFY2(meta.contains(QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"")),
+             qPrintable(meta));
     QVERIFY2(meta.contains(QStringLiteral("Recepção (curral) &amp; &lt;lotes&gt;")),
              qPrintable(meta));
     QVERIFY(meta.contains(report->info.subject));
