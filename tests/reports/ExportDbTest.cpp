@@ -99,6 +99,25 @@ int serialDay(QDate date)
     return int(QDate(1899, 12, 30).daysTo(date));
 }
 
+// What a poppler tool prints about a file.
+QString poppler(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One field of pdfinfo's listing ("Title", "Subject", ...).
+QString infoField(const QString &info, const char *name)
+{
+    return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
+                              QRegularExpression::MultilineOption)
+        .match(info)
+        .captured(1)
+        .trimmed();
+}
+
 } // namespace
 
 // The export against the real server: the command's failures and the workbook's content.
@@ -240,12 +259,6 @@ private slots:
                                .match(run.out);
         QVERIFY2(pages.hasMatch() && pages.captured(1) == pages.captured(2), qPrintable(run.out));
 
-        const auto poppler = [](const QString &tool, const QStringList &arguments) {
-            QProcess process;
-            process.start(tool, arguments);
-            process.waitForFinished(30000);
-            return QString::fromUtf8(process.readAllStandardOutput());
-        };
         const auto words = [&](const QString &file) {
             return poppler(QStringLiteral("pdftotext"),
                            {QStringLiteral("-bbox"), file, QStringLiteral("-")})
@@ -259,18 +272,12 @@ private slots:
                      meta.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")),
                  qPrintable(meta));
         const QString info = poppler(QStringLiteral("pdfinfo"), {pdfa});
-        const auto field = [&info](const char *name) {
-            return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
-                                      QRegularExpression::MultilineOption)
-                .match(info)
-                .captured(1)
-                .trimmed();
-        };
-        QCOMPARE(field("Title"),
+        QCOMPARE(infoField(info, "Title"),
                  QStringLiteral("R01 - Monitoramento de Recebimento de Animais - Etapa Curral"));
-        QCOMPARE(field("Subject"), QStringLiteral("Linha Produção: 1 - Abate Bovinos - Linha 1 - "
-                                                  "Data do Abate: 08/12/2026"));
-        QCOMPARE(field("Author"), QStringLiteral("navro_app"));
+        QCOMPARE(infoField(info, "Subject"),
+                 QStringLiteral("Linha Produção: 1 - Abate Bovinos - Linha 1 - "
+                                "Data do Abate: 08/12/2026"));
+        QCOMPARE(infoField(info, "Author"), QStringLiteral("navro_app"));
         const QStringList fonts =
             poppler(QStringLiteral("pdffonts"), {pdfa}).split('\n', Qt::SkipEmptyParts).mid(2);
         QVERIFY(!fonts.isEmpty());
@@ -301,28 +308,15 @@ private slots:
             reportHost({"export", "--connection", connectionFile(m_plant->connectionText()),
                         "--line", "1", "--date", date, "--pdf", pdf});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const auto poppler = [](const QString &tool, const QStringList &arguments) {
-            QProcess process;
-            process.start(tool, arguments);
-            process.waitForFinished(30000);
-            return QString::fromUtf8(process.readAllStandardOutput());
-        };
         // The day without lots prints the one blank page of a report without rows.
         QCOMPARE(poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
                      .contains(QStringLiteral("Curral")),
                  hasLots);
         const QString info = poppler(QStringLiteral("pdfinfo"), {pdf});
-        const auto field = [&info](const char *name) {
-            return QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
-                                      QRegularExpression::MultilineOption)
-                .match(info)
-                .captured(1)
-                .trimmed();
-        };
-        QCOMPARE(field("Subject"),
+        QCOMPARE(infoField(info, "Subject"),
                  QStringLiteral("Linha Produção: 1 - Abate Bovinos - Linha 1 - Data do Abate: %1")
                      .arg(shown));
-        QCOMPARE(field("Author"), m_plant->userName());
+        QCOMPARE(infoField(info, "Author"), m_plant->userName());
     }
 
     void databaseErrorExitsWithOne()
