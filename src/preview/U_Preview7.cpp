@@ -223,6 +223,7 @@ void TCF_Preview7::buildToolBar()
     Panel4->setFixedSize(543, 50);
     buildPageGroup();
     buildZoomGroup();
+    buildFindBox();
     ToolBar1->addWidget(Panel4);
     B_SalvarPdf = addCommandButton(QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar PDF"),
                                    QStringLiteral("Salvar o relatório em um arquivo PDF"),
@@ -237,7 +238,6 @@ void TCF_Preview7::buildToolBar()
                                     QStyle::SP_FileDialogListView);
     B_Miniaturas->setFixedWidth(87);
     B_Miniaturas->setCheckable(true);
-    buildFindBox();
 
     onClick(B_Sair, &TCF_Preview7::B_SairClick);
     onClick(B_Imprime, &TCF_Preview7::B_ImprimeClick);
@@ -329,8 +329,9 @@ void TCF_Preview7::buildZoomGroup()
 
 void TCF_Preview7::buildFindBox()
 {
-    Panel5 = groupPanel(ToolBar1, QStringLiteral("Panel5"), QRect(0, 0, 230, 49));
-    Panel5->setFixedSize(230, 49);
+    // In the room the page and zoom groups leave free, so that it needs no width of its own.
+    Panel5 = groupPanel(Panel4, QStringLiteral("Panel5"), QRect(299, 0, 230, 49));
+    Panel5->hide();
     Label5 = navyLabel(Panel5, QStringLiteral("Label5"), QStringLiteral("Localizar"), {7, 2});
     Label5->setMinimumWidth(160);
     E_Localizar = new QLineEdit(Panel5);
@@ -358,8 +359,6 @@ void TCF_Preview7::buildFindBox()
                    QStyle::SP_ArrowUp, 171);
     SpeedButton8 = findButton(QStringLiteral("SpeedButton8"),
                               QStringLiteral("Próxima ocorrência (F3)"), QStyle::SP_ArrowDown, 198);
-    m_findBox = ToolBar1->addWidget(Panel5);
-    m_findBox->setVisible(false);
 
     onClick(SpeedButton7, &TCF_Preview7::SpeedButton7Click);
     onClick(SpeedButton8, &TCF_Preview7::SpeedButton8Click);
@@ -666,7 +665,7 @@ void TCF_Preview7::ppViewer1StatusChange(QObject *)
 
 void TCF_Preview7::ppViewer1MatchesChange(QObject *)
 {
-    const bool searching = m_findBox->isVisible() && !E_Localizar->text().trimmed().isEmpty();
+    const bool searching = findBoxOpen() && !E_Localizar->text().trimmed().isEmpty();
     const bool nothing = searching && ppViewer1->matches().empty();
     Label5->setText(nothing ? QStringLiteral("Nada encontrado") : QStringLiteral("Localizar"));
     Label5->setStyleSheet(nothing ? QStringLiteral("color: darkred; font-weight: bold;")
@@ -675,10 +674,15 @@ void TCF_Preview7::ppViewer1MatchesChange(QObject *)
     updateStatusLine();
 }
 
+bool TCF_Preview7::findBoxOpen() const
+{
+    return !Panel5->isHidden();
+}
+
 void TCF_Preview7::updateStatusLine()
 {
     const int current = ppViewer1->currentMatch();
-    if (m_findBox->isVisible() && current >= 0) {
+    if (findBoxOpen() && current >= 0) {
         L_Status->setText(QStringLiteral("Ocorrência %1 de %2")
                               .arg(current + 1)
                               .arg(ppViewer1->matches().size()));
@@ -723,8 +727,8 @@ void TCF_Preview7::B_LocalizarClick(QObject *)
     QWidget *focused = QApplication::focusWidget();
     if (focused != E_Localizar)
         m_focusBeforeFind = focused;
-    const bool opening = !m_findBox->isVisible();
-    m_findBox->setVisible(true);
+    const bool opening = !findBoxOpen();
+    Panel5->show();
     E_Localizar->setFocus(Qt::ShortcutFocusReason);
     E_Localizar->selectAll();
     // A text kept from before is looked for again.
@@ -734,13 +738,13 @@ void TCF_Preview7::B_LocalizarClick(QObject *)
 
 void TCF_Preview7::E_LocalizarChange(QObject *)
 {
-    if (m_findBox->isVisible())
+    if (findBoxOpen())
         ppViewer1->find(E_Localizar->text());
 }
 
 void TCF_Preview7::E_LocalizarExit(QObject *)
 {
-    m_findBox->setVisible(false);
+    Panel5->hide();
     ppViewer1->find(QString());
     if (m_focusBeforeFind)
         m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
@@ -789,7 +793,7 @@ void TCF_Preview7::Localizar1Click(QObject *)
 // F3 and Shift+F3 with the box closed open it on the text kept, as Ctrl+F does.
 void TCF_Preview7::Proxima1Click(QObject *)
 {
-    if (!m_findBox->isVisible())
+    if (!findBoxOpen())
         B_LocalizarClick(Proxima1);
     else
         SpeedButton8Click(Proxima1);
@@ -797,7 +801,7 @@ void TCF_Preview7::Proxima1Click(QObject *)
 
 void TCF_Preview7::Anterior1Click(QObject *)
 {
-    if (!m_findBox->isVisible())
+    if (!findBoxOpen())
         B_LocalizarClick(Anterior1);
     else
         SpeedButton7Click(Anterior1);

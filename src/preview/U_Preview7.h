@@ -61,8 +61,8 @@ public:
     QToolButton *B_Localizar = nullptr;
     // Shows or hides the thumbnail column; the choice holds for the next preview too.
     QToolButton *B_Miniaturas = nullptr;
-    // The find box, at the end of the tool bar while it is open: the text to find, previous and
-    // next match; its caption says when nothing is found.
+    // The find box, beside the zoom group while it is open: the text to find, previous and next
+    // match; its caption says when nothing is found.
     QFrame *Panel5 = nullptr;
     QLabel *Label5 = nullptr;
     QLineEdit *E_Localizar = nullptr;
@@ -145,6 +145,7 @@ private:
     void buildFindBox();
     // The status line: the viewer's status, or which match is shown while the find box has some.
     void updateStatusLine();
+    bool findBoxOpen() const;
     void buildPopupMenu();
     QToolButton *addCommandButton(const QString &name, const QString &caption, const QString &hint,
                                   QStyle::StandardPixmap picture);
@@ -159,8 +160,6 @@ private:
 
     bool Executed = false;
     PdfFileChooser m_pdfFileChooser;
-    // The tool bar's hold on the find box, which shows and hides it there.
-    QAction *m_findBox = nullptr;
     // Where the focus was when the find box opened; it goes back there when the box closes.
     QPointer<QWidget> m_focusBeforeFind;
 };
