@@ -404,7 +404,7 @@ void Viewer::paintMatches(QPainter &painter, const Document &document, const QRe
         const QRectF box = matchBox(document, m_search.matches()[size_t(index)]);
         const QRectF shown(page.topLeft() + box.topLeft() * zoom, box.size() * zoom);
         const bool current = index == m_currentMatch;
-        painter.setBrush(current ? QColor(255, 150, 40) : QColor(255, 236, 110));
+        painter.setBrush(QColor::fromRgb(current ? currentMatchColour : otherMatchColour));
         painter.drawRect(shown.adjusted(-1, 0, 1, 0));
     }
 }

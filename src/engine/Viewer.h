@@ -110,6 +110,9 @@ public:
     // Index into matches(), -1 when there is none.
     int currentMatch() const { return m_currentMatch; }
     int matchCountOnPage(int pageNumber) const;
+    // The marks' colours, multiplied into the page: the current match and the others.
+    static constexpr QRgb currentMatchColour = 0xffff9628;
+    static constexpr QRgb otherMatchColour = 0xffffec6e;
 
     // The pages generated so far, for painting elsewhere.
     std::shared_ptr<const Document> document() const;

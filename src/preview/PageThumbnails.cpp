@@ -193,8 +193,9 @@ void PageThumbnails::paintMatchBadge(QPainter &painter, const QRect &picture, in
                       height);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(150, 70, 0), 1));
-    painter.setBrush(QColor(255, 150, 40));
+    const QColor fill = QColor::fromRgb(engine::Viewer::currentMatchColour);
+    painter.setPen(QPen(fill.darker(170), 1));
+    painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), height / 2.0,
                             height / 2.0);
     painter.setPen(Qt::black);

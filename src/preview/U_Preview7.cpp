@@ -265,15 +265,15 @@ QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &
     return button;
 }
 
-QToolButton *TCF_Preview7::addPageButton(const QString &name, const QString &hint,
-                                         QStyle::StandardPixmap picture, int left)
+QToolButton *TCF_Preview7::addGroupButton(QWidget *group, const QString &name, const QString &hint,
+                                          QStyle::StandardPixmap picture, QPoint at)
 {
-    auto *button = new QToolButton(Panel2);
+    auto *button = new QToolButton(group);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setIcon(style()->standardIcon(picture));
     button->setAutoRaise(true);
-    button->setGeometry(left, 20, 25, 25);
+    button->setGeometry(QRect(at, QSize(25, 25)));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -282,10 +282,12 @@ void TCF_Preview7::buildPageGroup()
 {
     Panel2 = groupPanel(Panel4, QStringLiteral("Panel2"), QRect(0, 0, 155, 49));
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), {53, 2});
-    SpeedButton3 = addPageButton(QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
-                                 QStyle::SP_MediaSkipBackward, 7);
-    SpeedButton4 = addPageButton(QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
-                                 QStyle::SP_MediaSeekBackward, 34);
+    SpeedButton3 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
+                       QStyle::SP_MediaSkipBackward, {7, 20});
+    SpeedButton4 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
+                       QStyle::SP_MediaSeekBackward, {34, 20});
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setGeometry(61, 19, 34, 24);
@@ -295,10 +297,12 @@ void TCF_Preview7::buildPageGroup()
     NumEdit1->setValue(1);
     NumEdit1->setFont(uiFont(10, true));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    SpeedButton5 = addPageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
-                                 QStyle::SP_MediaSeekForward, 98);
-    SpeedButton6 = addPageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
-                                 QStyle::SP_MediaSkipForward, 125);
+    SpeedButton5 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
+                       QStyle::SP_MediaSeekForward, {98, 20});
+    SpeedButton6 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
+                       QStyle::SP_MediaSkipForward, {125, 20});
 
     onClick(SpeedButton3, &TCF_Preview7::SpeedButton3Click);
     onClick(SpeedButton4, &TCF_Preview7::SpeedButton4Click);
@@ -343,22 +347,12 @@ void TCF_Preview7::buildFindBox()
                        "anterior, Esc fecha"));
     E_Localizar->setClearButtonEnabled(true);
     E_Localizar->installEventFilter(this);
-    const auto findButton = [this](const QString &name, const QString &hint,
-                                   QStyle::StandardPixmap picture, int left) {
-        auto *button = new QToolButton(Panel5);
-        button->setObjectName(name);
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(picture));
-        button->setAutoRaise(true);
-        button->setGeometry(left, 19, 25, 25);
-        button->setFocusPolicy(Qt::NoFocus);
-        return button;
-    };
-    SpeedButton7 =
-        findButton(QStringLiteral("SpeedButton7"), QStringLiteral("Ocorrência anterior (Shift+F3)"),
-                   QStyle::SP_ArrowUp, 171);
-    SpeedButton8 = findButton(QStringLiteral("SpeedButton8"),
-                              QStringLiteral("Próxima ocorrência (F3)"), QStyle::SP_ArrowDown, 198);
+    SpeedButton7 = addGroupButton(Panel5, QStringLiteral("SpeedButton7"),
+                                  QStringLiteral("Ocorrência anterior (Shift+F3)"),
+                                  QStyle::SP_ArrowUp, {171, 19});
+    SpeedButton8 =
+        addGroupButton(Panel5, QStringLiteral("SpeedButton8"),
+                       QStringLiteral("Próxima ocorrência (F3)"), QStyle::SP_ArrowDown, {198, 19});
 
     onClick(SpeedButton7, &TCF_Preview7::SpeedButton7Click);
     onClick(SpeedButton8, &TCF_Preview7::SpeedButton8Click);

@@ -149,8 +149,9 @@ private:
     void buildPopupMenu();
     QToolButton *addCommandButton(const QString &name, const QString &caption, const QString &hint,
                                   QStyle::StandardPixmap picture);
-    QToolButton *addPageButton(const QString &name, const QString &hint,
-                               QStyle::StandardPixmap picture, int left);
+    // A picture-only button of a group panel (page group, find box).
+    QToolButton *addGroupButton(QWidget *group, const QString &name, const QString &hint,
+                                QStyle::StandardPixmap picture, QPoint at);
     using Handler = void (TCF_Preview7::*)(QObject *Sender);
     // A button's click runs its handler with the button as Sender; an error goes to the central
     // handler.
