@@ -7,6 +7,7 @@
 #include "engine/Devices.h"
 #include "engine/Generation.h"
 #include "engine/Layout.h"
+#include "engine/TextSearch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,35 @@ qint64 memoryKb(const char *key)
     const QRegularExpression pattern(QString::fromLatin1(key) + QStringLiteral(":\\s+(\\d+)"));
     const auto match = pattern.match(QString::fromLatin1(text));
     return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+}
+
+// Find in the preview over the pages of one generation: the first search reduces every text of
+// every page to its search key; a new text then runs over the kept keys only.
+struct FindFigures
+{
+    double firstMs = 0, againMs = 0;
+    size_t firstMatches = 0, againMatches = 0;
+};
+
+FindFigures findFigures(const engine::Document &document)
+{
+    FindFigures figures;
+    for (int round = 0; round < 5; ++round) {
+        engine::TextSearch search;
+        QElapsedTimer timer;
+        timer.start();
+        search.setText(QStringLiteral("sao joao"));
+        search.update(document);
+        const double first = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        search.setText(QStringLiteral("BOA  VISTA"));
+        const double again = timer.nsecsElapsed() / 1e6;
+        if (round == 0 || first + again < figures.firstMs + figures.againMs)
+            figures = {first, again, 0, search.matches().size()};
+        search.setText(QStringLiteral("sao joao"));
+        figures.firstMatches = search.matches().size();
+    }
+    return figures;
 }
 
 struct Run
@@ -160,6 +190,7 @@ int main(int argc, char **argv)
         QFile::copy(rowsFile, pngFolder + QStringLiteral("/rows.tsv"));
     }
 
+    const FindFigures find = findFigures(*document);
     const double firstPage = firstPageMilliseconds(rowCount);
     const double firstPageLarge = firstPageMilliseconds(rowCount * 10);
 
@@ -175,6 +206,9 @@ int main(int argc, char **argv)
                 firstPageLarge, rowCount * 10);
     std::printf("  memory per cached page: %.1f KB display list, %.1f KB process growth\n",
                 listBytes / 1024.0 / pages, double(memoryGrowth) / pages);
+    std::printf("  find, %d pages:    %8.1f ms first (\"sao joao\", %zu matches), %.1f ms "
+                "another text (%zu matches)\n",
+                pages, find.firstMs, find.firstMatches, find.againMs, find.againMatches);
     if (floor.seconds > 0)
         std::printf("Floor (QPdfWriter, no engine): %8.1f ms, %d pages; engine / floor = %.2f\n",
                     floor.seconds * 1e3, floor.pages, total / floor.seconds);

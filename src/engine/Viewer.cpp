@@ -65,10 +65,13 @@ void Viewer::setReport(Report *report)
     m_generation.reset();
     m_report = report;
     m_pageNumber = 0;
+    m_search.reset();
+    m_currentMatch = -1;
     updateScrollBars();
     viewport()->update();
     setStatus(QString());
     emit pageCountChanged();
+    emit matchesChanged();
 }
 
 void Viewer::PrintToDevices()
@@ -77,15 +80,19 @@ void Viewer::PrintToDevices()
         return;
     m_generation.reset();
     m_pageNumber = 0;
+    m_search.reset();
+    m_currentMatch = -1;
     m_report->deviceType = QStringLiteral("Screen");
     m_generation = std::make_unique<Generation>(*m_report);
     emit pageCountChanged();
+    emit matchesChanged();
     connect(m_generation.get(), &Generation::pagesAdded, this, [this] {
         if (m_pageNumber == 0)
             showPage(1);
         else
             updateStatus();
         emit pageCountChanged();
+        searchNewPages();
     });
     connect(m_generation.get(), &Generation::ended, this, &Viewer::updateStatus);
     connect(m_generation.get(), &Generation::failed, this, &Viewer::generationFailed);
@@ -99,6 +106,7 @@ void Viewer::PrintToDevices()
     if (m_pageNumber == 0 && pageCount() > 0)
         showPage(1);
     emit pageCountChanged();
+    searchNewPages();
 }
 
 void Viewer::Cancel()
@@ -380,6 +388,25 @@ void Viewer::paintEvent(QPaintEvent *)
     // Painted from the display list at every repaint, in the widget's logical coordinates: the
     // backing store's pixel ratio makes it sharp on any screen.
     paintPage(painter, *shown->pages[size_t(m_pageNumber - 1)], *shown->resources, page, true);
+    paintMatches(painter, *shown, page);
+}
+
+void Viewer::paintMatches(QPainter &painter, const Document &document, const QRectF &page)
+{
+    const auto [first, last] = m_search.matchesOnPage(m_pageNumber);
+    if (first == last)
+        return;
+    const double zoom = scale();
+    // Multiplied into the page: the marks colour the paper and leave the letters black.
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.setPen(Qt::NoPen);
+    for (qsizetype index = first; index < last; ++index) {
+        const QRectF box = matchBox(document, m_search.matches()[size_t(index)]);
+        const QRectF shown(page.topLeft() + box.topLeft() * zoom, box.size() * zoom);
+        const bool current = index == m_currentMatch;
+        painter.setBrush(QColor::fromRgb(current ? currentMatchColour : otherMatchColour));
+        painter.drawRect(shown.adjusted(-1, 0, 1, 0));
+    }
 }
 
 void Viewer::resizeEvent(QResizeEvent *event)
@@ -463,6 +490,85 @@ void Viewer::exportPdf(const QString &fileName, PdfFormat format)
     if (!self)
         return;
     writePdf(*m_generation->document(), fileName, format);
+}
+
+void Viewer::find(const QString &text)
+{
+    m_search.setText(text);
+    if (const auto shown = document())
+        m_search.update(*shown);
+    m_currentMatch = -1;
+    const auto &found = m_search.matches();
+    if (!found.empty()) {
+        // From the page the user is reading, round to the first page when none follows.
+        const auto from = std::find_if(found.begin(), found.end(), [this](const TextMatch &m) {
+            return m.page >= m_pageNumber;
+        });
+        showMatch(from == found.end() ? 0 : int(from - found.begin()));
+    }
+    viewport()->update();
+    emit matchesChanged();
+}
+
+void Viewer::findNext()
+{
+    const int count = int(m_search.matches().size());
+    if (count == 0)
+        return;
+    showMatch((m_currentMatch + 1) % count);
+    emit matchesChanged();
+}
+
+void Viewer::findPrevious()
+{
+    const int count = int(m_search.matches().size());
+    if (count == 0)
+        return;
+    showMatch(m_currentMatch <= 0 ? count - 1 : m_currentMatch - 1);
+    emit matchesChanged();
+}
+
+int Viewer::matchCountOnPage(int pageNumber) const
+{
+    const auto [first, last] = m_search.matchesOnPage(pageNumber);
+    return int(last - first);
+}
+
+void Viewer::searchNewPages()
+{
+    const auto shown = document();
+    if (!m_search.isActive() || !shown || !m_search.update(*shown))
+        return;
+    // Found only in a page laid out now: the search the user started goes there.
+    if (m_currentMatch < 0)
+        showMatch(0);
+    viewport()->update();
+    emit matchesChanged();
+}
+
+void Viewer::showMatch(int index)
+{
+    const auto shown = document();
+    if (!shown)
+        return;
+    m_currentMatch = index;
+    const TextMatch match = m_search.matches()[size_t(index)];
+    if (match.page != m_pageNumber)
+        GotoPage(match.page);
+    // Scrolled only as far as needed: a match in sight stays where it is, one out of sight
+    // comes to the middle.
+    const QRectF box = matchBox(*shown, match);
+    const double zoom = scale();
+    const QRectF onPage(QPointF(m_deadSpace, m_deadSpace) + box.topLeft() * zoom,
+                        box.size() * zoom);
+    const QRectF inSight(horizontalScrollBar()->value(), verticalScrollBar()->value(),
+                         viewport()->width(), viewport()->height());
+    if (onPage.top() < inSight.top() || onPage.bottom() > inSight.bottom())
+        verticalScrollBar()->setValue(int(std::lround(onPage.center().y() - inSight.height() / 2)));
+    if (onPage.left() < inSight.left() || onPage.right() > inSight.right())
+        horizontalScrollBar()->setValue(
+            int(std::lround(onPage.center().x() - inSight.width() / 2)));
+    viewport()->update();
 }
 
 void Viewer::setPrinterChooser(PrinterChooser chooser)

@@ -2,12 +2,14 @@
 
 #include "engine/Devices.h"
 #include "engine/Generation.h"
+#include "engine/TextSearch.h"
 
 #include <QAbstractScrollArea>
 #include <array>
 #include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinter;
 
 namespace engine {
@@ -96,6 +98,22 @@ public:
     using PrinterChooser = std::function<bool(QPrinter &printer, int pageCount)>;
     void setPrinterChooser(PrinterChooser chooser);
 
+    // Finds a text in the pages laid out and in those still coming (see TextSearch). The current
+    // match is shown - its page, scrolled into sight - and all matches of the shown page are
+    // marked, the current one more strongly. A new text starts from the shown page; nothing
+    // found leaves the view where it is. An empty text ends the search.
+    void find(const QString &text);
+    // The next or the previous match, round from the last to the first and back.
+    void findNext();
+    void findPrevious();
+    const std::vector<TextMatch> &matches() const { return m_search.matches(); }
+    // Index into matches(), -1 when there is none.
+    int currentMatch() const { return m_currentMatch; }
+    int matchCountOnPage(int pageNumber) const;
+    // The marks' colours, multiplied into the page: the current match and the others.
+    static constexpr QRgb currentMatchColour = 0xffff9628;
+    static constexpr QRgb otherMatchColour = 0xffffec6e;
+
     // The pages generated so far, for painting elsewhere.
     std::shared_ptr<const Document> document() const;
 
@@ -106,6 +124,8 @@ signals:
     void statusChanged();
     // The zoom setting or percentage changed.
     void zoomChanged();
+    // The matches of the search or the current one changed.
+    void matchesChanged();
     // The generation for the screen stopped on an error after PrintToDevices had returned; the
     // pages complete before it stay. The viewer shows no message: its window does.
     void generationFailed(std::exception_ptr error);
@@ -123,6 +143,10 @@ private:
     void setStatus(const QString &status);
     void updateStatus();
     void updateScrollBars();
+    // Follows the generation: the pages laid out since are searched too.
+    void searchNewPages();
+    void showMatch(int index);
+    void paintMatches(QPainter &painter, const Document &document, const QRectF &page);
     QSizeF pageSize() const;
     QRectF pageRect() const;
 
@@ -138,6 +162,8 @@ private:
     PrinterChooser m_printerChooser;
     // The part of a Ctrl+wheel turn not yet worth a zoom step (high-resolution wheels and pads).
     int m_zoomWheelAngle = 0;
+    TextSearch m_search;
+    int m_currentMatch = -1;
 };
 
 } // namespace engine

@@ -40,6 +40,7 @@ PageThumbnails::PageThumbnails(engine::Viewer *viewer, QWidget *parent)
     connect(&m_renderTimer, &QTimer::timeout, this, &PageThumbnails::renderNext);
     connect(m_viewer, &engine::Viewer::pageCountChanged, this, &PageThumbnails::pagesChanged);
     connect(m_viewer, &engine::Viewer::pageChanged, this, &PageThumbnails::shownPageChanged);
+    connect(m_viewer, &engine::Viewer::matchesChanged, viewport(), qOverload<>(&QWidget::update));
     pagesChanged();
 }
 
@@ -170,6 +171,8 @@ void PageThumbnails::paintCell(QPainter &painter, int pageNumber, const engine::
         if (!m_wanted.contains(pageNumber))
             m_wanted.append(pageNumber);
     }
+    if (const int found = m_viewer->matchCountOnPage(pageNumber))
+        paintMatchBadge(painter, picture, found);
     QFont font = painter.font();
     font.setBold(shown);
     painter.setFont(font);
@@ -177,6 +180,27 @@ void PageThumbnails::paintCell(QPainter &painter, int pageNumber, const engine::
     const QRect number(cell.left(), cell.top() + cellMargin + thumbnailSide + numberGap,
                        cell.width(), fontMetrics().height());
     painter.drawText(number, Qt::AlignCenter, QString::number(pageNumber));
+}
+
+void PageThumbnails::paintMatchBadge(QPainter &painter, const QRect &picture, int count)
+{
+    // In the colour of the current match on the page, at the picture's top right corner.
+    const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
+    const QFontMetrics metrics(painter.font());
+    const int height = metrics.height() + 2;
+    const int width = std::max(height, metrics.horizontalAdvance(text) + 8);
+    const QRect badge(picture.right() - width + markWidth + 1, picture.top() - markWidth, width,
+                      height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fill = QColor::fromRgb(engine::Viewer::currentMatchColour);
+    painter.setPen(QPen(fill.darker(170), 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), height / 2.0,
+                            height / 2.0);
+    painter.setPen(Qt::black);
+    painter.drawText(badge, Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void PageThumbnails::renderNext()

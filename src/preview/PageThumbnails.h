@@ -17,7 +17,8 @@ namespace preview {
 // A column of small pictures of a viewer's pages, one under the other with its number, the page
 // shown marked. A thumbnail is painted from the page's display list only when it comes into
 // sight, one per turn of the event loop, and the pictures kept stay within a fixed memory
-// budget; pages laid out later join the column as they come. A click asks for that page
+// budget; pages laid out later join the column as they come, and a page where the viewer's
+// search found its text carries the number of its matches. A click asks for that page
 // (pageClicked); the column never takes the keyboard focus.
 class PageThumbnails : public QAbstractScrollArea
 {
@@ -56,6 +57,8 @@ private:
     void shownPageChanged();
     void updateScrollBar();
     void paintCell(QPainter &painter, int pageNumber, const engine::Document *document);
+    // A page where the search found its text carries the number of matches on it.
+    void paintMatchBadge(QPainter &painter, const QRect &picture, int count);
     // Renders the first thumbnail in sight that is not rendered yet and comes back for the next.
     void renderNext();
 

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
@@ -179,6 +180,8 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(
             [this] { ppViewer1StatusChange(ppViewer1); });
     connect(ppViewer1, &engine::Viewer::zoomChanged, this,
             [this] { ppViewer1ZoomChange(ppViewer1); });
+    connect(ppViewer1, &engine::Viewer::matchesChanged, this,
+            [this] { ppViewer1MatchesChange(ppViewer1); });
     connect(Miniaturas, &preview::PageThumbnails::pageClicked, this, [this](int page) {
         platform::runReportingErrors([=, this] { MiniaturasPageClick(Miniaturas, page); });
     });
@@ -198,6 +201,8 @@ TCF_Preview7::~TCF_Preview7()
     // the window is gone: its exit must no longer reach the window's handlers.
     NumEdit1->disconnect(this);
     NumEdit1->removeEventFilter(this);
+    E_Localizar->disconnect(this);
+    E_Localizar->removeEventFilter(this);
     ppViewer1->disconnect(this);
 }
 
@@ -218,11 +223,16 @@ void TCF_Preview7::buildToolBar()
     Panel4->setFixedSize(543, 50);
     buildPageGroup();
     buildZoomGroup();
+    buildFindBox();
     ToolBar1->addWidget(Panel4);
     B_SalvarPdf = addCommandButton(QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar PDF"),
                                    QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                    QStyle::SP_DialogSaveButton);
     B_SalvarPdf->setFixedWidth(87);
+    B_Localizar = addCommandButton(QStringLiteral("B_Localizar"), QStringLiteral("Localizar"),
+                                   QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
+                                   QStyle::SP_FileDialogContentsView);
+    B_Localizar->setFixedWidth(87);
     B_Miniaturas = addCommandButton(QStringLiteral("B_Miniaturas"), QStringLiteral("Miniaturas"),
                                     QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"),
                                     QStyle::SP_FileDialogListView);
@@ -233,6 +243,7 @@ void TCF_Preview7::buildToolBar()
     onClick(B_Imprime, &TCF_Preview7::B_ImprimeClick);
     onClick(B_SalvarPdf, &TCF_Preview7::B_SalvarPdfClick);
     onClick(B_Miniaturas, &TCF_Preview7::B_MiniaturasClick);
+    onClick(B_Localizar, &TCF_Preview7::B_LocalizarClick);
 }
 
 QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
@@ -254,15 +265,15 @@ QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &
     return button;
 }
 
-QToolButton *TCF_Preview7::addPageButton(const QString &name, const QString &hint,
-                                         QStyle::StandardPixmap picture, int left)
+QToolButton *TCF_Preview7::addGroupButton(QWidget *group, const QString &name, const QString &hint,
+                                          QStyle::StandardPixmap picture, QPoint at)
 {
-    auto *button = new QToolButton(Panel2);
+    auto *button = new QToolButton(group);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setIcon(style()->standardIcon(picture));
     button->setAutoRaise(true);
-    button->setGeometry(left, 20, 25, 25);
+    button->setGeometry(QRect(at, QSize(25, 25)));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -271,10 +282,12 @@ void TCF_Preview7::buildPageGroup()
 {
     Panel2 = groupPanel(Panel4, QStringLiteral("Panel2"), QRect(0, 0, 155, 49));
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), {53, 2});
-    SpeedButton3 = addPageButton(QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
-                                 QStyle::SP_MediaSkipBackward, 7);
-    SpeedButton4 = addPageButton(QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
-                                 QStyle::SP_MediaSeekBackward, 34);
+    SpeedButton3 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
+                       QStyle::SP_MediaSkipBackward, {7, 20});
+    SpeedButton4 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
+                       QStyle::SP_MediaSeekBackward, {34, 20});
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setGeometry(61, 19, 34, 24);
@@ -284,10 +297,12 @@ void TCF_Preview7::buildPageGroup()
     NumEdit1->setValue(1);
     NumEdit1->setFont(uiFont(10, true));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    SpeedButton5 = addPageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
-                                 QStyle::SP_MediaSeekForward, 98);
-    SpeedButton6 = addPageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
-                                 QStyle::SP_MediaSkipForward, 125);
+    SpeedButton5 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
+                       QStyle::SP_MediaSeekForward, {98, 20});
+    SpeedButton6 =
+        addGroupButton(Panel2, QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
+                       QStyle::SP_MediaSkipForward, {125, 20});
 
     onClick(SpeedButton3, &TCF_Preview7::SpeedButton3Click);
     onClick(SpeedButton4, &TCF_Preview7::SpeedButton4Click);
@@ -316,6 +331,35 @@ void TCF_Preview7::buildZoomGroup()
     });
 }
 
+void TCF_Preview7::buildFindBox()
+{
+    // In the room the page and zoom groups leave free, so that it needs no width of its own.
+    Panel5 = groupPanel(Panel4, QStringLiteral("Panel5"), QRect(299, 0, 230, 49));
+    Panel5->hide();
+    Label5 = navyLabel(Panel5, QStringLiteral("Label5"), QStringLiteral("Localizar"), {7, 2});
+    Label5->setMinimumWidth(160);
+    E_Localizar = new QLineEdit(Panel5);
+    E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
+    E_Localizar->setGeometry(7, 19, 160, 24);
+    E_Localizar->setFont(uiFont(8, false));
+    E_Localizar->setToolTip(
+        QStringLiteral("Texto a localizar: Enter ou F3 vai à próxima ocorrência, Shift+F3 à "
+                       "anterior, Esc fecha"));
+    E_Localizar->setClearButtonEnabled(true);
+    E_Localizar->installEventFilter(this);
+    SpeedButton7 = addGroupButton(Panel5, QStringLiteral("SpeedButton7"),
+                                  QStringLiteral("Ocorrência anterior (Shift+F3)"),
+                                  QStyle::SP_ArrowUp, {171, 19});
+    SpeedButton8 =
+        addGroupButton(Panel5, QStringLiteral("SpeedButton8"),
+                       QStringLiteral("Próxima ocorrência (F3)"), QStyle::SP_ArrowDown, {198, 19});
+
+    onClick(SpeedButton7, &TCF_Preview7::SpeedButton7Click);
+    onClick(SpeedButton8, &TCF_Preview7::SpeedButton8Click);
+    connect(E_Localizar, &QLineEdit::textChanged, this,
+            [this] { platform::runReportingErrors([this] { E_LocalizarChange(E_Localizar); }); });
+}
+
 void TCF_Preview7::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
@@ -340,6 +384,12 @@ void TCF_Preview7::buildPopupMenu()
                         QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
     Zoom1 = item(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
                  QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
+    Localizar1 = item(QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
+                      QKeySequence(Qt::CTRL | Qt::Key_F), &TCF_Preview7::Localizar1Click);
+    Proxima1 = item(QStringLiteral("Proxima1"), QStringLiteral("Próxima ocorrência"),
+                    QKeySequence(Qt::Key_F3), &TCF_Preview7::Proxima1Click);
+    Anterior1 = item(QStringLiteral("Anterior1"), QStringLiteral("Ocorrência anterior"),
+                     QKeySequence(Qt::SHIFT | Qt::Key_F3), &TCF_Preview7::Anterior1Click);
     N3 = PopupMenu1->addSeparator();
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  &TCF_Preview7::Sair1Click);
@@ -485,8 +535,35 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifie
 
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
-    // The pop-up menu's shortcuts win over the page box's own keys (Ctrl+Z is no undo here).
-    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+    // Esc in the find box closes the box, not the window; Enter goes to the next match.
+    if (watched == E_Localizar && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    if (watched == E_Localizar && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool back = key->modifiers() & Qt::ShiftModifier;
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            platform::runReportingErrors([this] { E_LocalizarExit(E_Localizar); });
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            platform::runReportingErrors([&] {
+                if (back)
+                    SpeedButton7Click(E_Localizar);
+                else
+                    SpeedButton8Click(E_Localizar);
+            });
+            return true;
+        default:
+            break;
+        }
+    }
+    // The pop-up menu's shortcuts win over the boxes' own keys (Ctrl+Z is no undo here).
+    if ((watched == NumEdit1 || watched == E_Localizar) &&
+        event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction *action : actions()) {
@@ -577,7 +654,35 @@ void TCF_Preview7::ppViewer1PageChange(QObject *)
 
 void TCF_Preview7::ppViewer1StatusChange(QObject *)
 {
-    L_Status->setText(ppViewer1->Status());
+    updateStatusLine();
+}
+
+void TCF_Preview7::ppViewer1MatchesChange(QObject *)
+{
+    const bool searching = findBoxOpen() && !E_Localizar->text().trimmed().isEmpty();
+    const bool nothing = searching && ppViewer1->matches().empty();
+    Label5->setText(nothing ? QStringLiteral("Nada encontrado") : QStringLiteral("Localizar"));
+    Label5->setStyleSheet(nothing ? QStringLiteral("color: darkred; font-weight: bold;")
+                                  : QStringLiteral("color: navy;"));
+    E_Localizar->setStyleSheet(nothing ? QStringLiteral("background: #ffe0e0;") : QString());
+    updateStatusLine();
+}
+
+bool TCF_Preview7::findBoxOpen() const
+{
+    return !Panel5->isHidden();
+}
+
+void TCF_Preview7::updateStatusLine()
+{
+    const int current = ppViewer1->currentMatch();
+    if (findBoxOpen() && current >= 0) {
+        L_Status->setText(QStringLiteral("Ocorrência %1 de %2")
+                              .arg(current + 1)
+                              .arg(ppViewer1->matches().size()));
+    } else {
+        L_Status->setText(ppViewer1->Status());
+    }
 }
 
 void TCF_Preview7::B_ImprimeClick(QObject *)
@@ -611,6 +716,46 @@ void TCF_Preview7::B_MiniaturasClick(QObject *)
     rememberChoice(thumbnailsShownKey, shown);
 }
 
+void TCF_Preview7::B_LocalizarClick(QObject *)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused != E_Localizar)
+        m_focusBeforeFind = focused;
+    const bool opening = !findBoxOpen();
+    Panel5->show();
+    E_Localizar->setFocus(Qt::ShortcutFocusReason);
+    E_Localizar->selectAll();
+    // A text kept from before is looked for again.
+    if (opening)
+        E_LocalizarChange(E_Localizar);
+}
+
+void TCF_Preview7::E_LocalizarChange(QObject *)
+{
+    if (findBoxOpen())
+        ppViewer1->find(E_Localizar->text());
+}
+
+void TCF_Preview7::E_LocalizarExit(QObject *)
+{
+    Panel5->hide();
+    ppViewer1->find(QString());
+    if (m_focusBeforeFind)
+        m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
+    else
+        NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCF_Preview7::SpeedButton7Click(QObject *)
+{
+    ppViewer1->findPrevious();
+}
+
+void TCF_Preview7::SpeedButton8Click(QObject *)
+{
+    ppViewer1->findNext();
+}
+
 // A thumbnail's page is reached as a typed page is: through the page box, which then shows it,
 // as does the status line.
 void TCF_Preview7::MiniaturasPageClick(QObject *, int PageNumber)
@@ -632,6 +777,28 @@ void TCF_Preview7::Irparapgina1Click(QObject *)
 void TCF_Preview7::Zoom1Click(QObject *)
 {
     AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TCF_Preview7::Localizar1Click(QObject *)
+{
+    B_Localizar->click();
+}
+
+// F3 and Shift+F3 with the box closed open it on the text kept, as Ctrl+F does.
+void TCF_Preview7::Proxima1Click(QObject *)
+{
+    if (!findBoxOpen())
+        B_LocalizarClick(Proxima1);
+    else
+        SpeedButton8Click(Proxima1);
+}
+
+void TCF_Preview7::Anterior1Click(QObject *)
+{
+    if (!findBoxOpen())
+        B_LocalizarClick(Anterior1);
+    else
+        SpeedButton7Click(Anterior1);
 }
 
 void TCF_Preview7::Sair1Click(QObject *)

@@ -10,6 +10,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 class QToolBar;
@@ -56,8 +57,17 @@ public:
     QComboBox *AdrockComboBox1 = nullptr;
     // Beyond the classic tool bar, after the zoom group: writes the shown report to a PDF file.
     QToolButton *B_SalvarPdf = nullptr;
+    // Opens the find box (as Ctrl+F does).
+    QToolButton *B_Localizar = nullptr;
     // Shows or hides the thumbnail column; the choice holds for the next preview too.
     QToolButton *B_Miniaturas = nullptr;
+    // The find box, beside the zoom group while it is open: the text to find, previous and next
+    // match; its caption says when nothing is found.
+    QFrame *Panel5 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *E_Localizar = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
+    QToolButton *SpeedButton8 = nullptr;
     // Left of the page: a thumbnail of every page laid out, the shown one marked; a click goes to
     // that page as the page box does. No tab stop.
     preview::PageThumbnails *Miniaturas = nullptr;
@@ -70,6 +80,9 @@ public:
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
+    QAction *Localizar1 = nullptr;
+    QAction *Proxima1 = nullptr;
+    QAction *Anterior1 = nullptr;
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
 
@@ -104,10 +117,20 @@ public:
     void B_SairClick(QObject *Sender);
     void B_SalvarPdfClick(QObject *Sender);
     void B_MiniaturasClick(QObject *Sender);
+    void B_LocalizarClick(QObject *Sender);
+    void E_LocalizarChange(QObject *Sender);
+    // Closes the find box, ends the search and gives the focus back to where it was before.
+    void E_LocalizarExit(QObject *Sender);
+    void SpeedButton7Click(QObject *Sender);
+    void SpeedButton8Click(QObject *Sender);
+    void ppViewer1MatchesChange(QObject *Sender);
     void MiniaturasPageClick(QObject *Sender, int PageNumber);
     void Imprime1Click(QObject *Sender);
     void Irparapgina1Click(QObject *Sender);
     void Zoom1Click(QObject *Sender);
+    void Localizar1Click(QObject *Sender);
+    void Proxima1Click(QObject *Sender);
+    void Anterior1Click(QObject *Sender);
     void Sair1Click(QObject *Sender);
 
 protected:
@@ -119,11 +142,16 @@ private:
     void buildToolBar();
     void buildPageGroup();
     void buildZoomGroup();
+    void buildFindBox();
+    // The status line: the viewer's status, or which match is shown while the find box has some.
+    void updateStatusLine();
+    bool findBoxOpen() const;
     void buildPopupMenu();
     QToolButton *addCommandButton(const QString &name, const QString &caption, const QString &hint,
                                   QStyle::StandardPixmap picture);
-    QToolButton *addPageButton(const QString &name, const QString &hint,
-                               QStyle::StandardPixmap picture, int left);
+    // A picture-only button of a group panel (page group, find box).
+    QToolButton *addGroupButton(QWidget *group, const QString &name, const QString &hint,
+                                QStyle::StandardPixmap picture, QPoint at);
     using Handler = void (TCF_Preview7::*)(QObject *Sender);
     // A button's click runs its handler with the button as Sender; an error goes to the central
     // handler.
@@ -133,6 +161,8 @@ private:
 
     bool Executed = false;
     PdfFileChooser m_pdfFileChooser;
+    // Where the focus was when the find box opened; it goes back there when the box closes.
+    QPointer<QWidget> m_focusBeforeFind;
 };
 
 // The preview window currently in use, set by whoever creates one.

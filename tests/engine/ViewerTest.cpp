@@ -11,7 +11,26 @@
 
 using namespace fixture;
 
-namespace {} // namespace
+namespace {
+
+// Pixels of the viewer's page area in the colours of the current match's mark and of the others'.
+std::pair<int, int> markedPixels(Viewer &viewer)
+{
+    const QImage shown = viewer.viewport()->grab().toImage();
+    int current = 0, other = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c.red() > 230 && c.green() > 120 && c.green() < 180 && c.blue() < 80)
+                ++current;
+            else if (c.red() > 230 && c.green() > 215 && c.blue() > 80 && c.blue() < 140)
+                ++other;
+        }
+    }
+    return {current, other};
+}
+
+} // namespace
 
 class ViewerTest : public QObject
 {
@@ -32,6 +51,11 @@ private slots:
     void printCancelledInTheDialogPrintsNothing();
     void exportPdfWritesEveryPage();
     void generatingAgainRunsTheEventsAgain();
+    void findFollowsTheGeneration();
+    void findNextAndPreviousGoRound();
+    void findStartsFromTheShownPage();
+    void findScrollsTheMatchIntoSight();
+    void matchesOfTheShownPageAreMarked();
 
 private:
     std::unique_ptr<Report> m_report;
@@ -260,6 +284,120 @@ void ViewerTest::generatingAgainRunsTheEventsAgain()
     QCOMPARE(m_reportRuns, 2);
     QCOMPARE(m_viewer->AbsolutePageNo(), 1);
     QCOMPARE(pageChanges.count(), 1);
+}
+
+void ViewerTest::findFollowsTheGeneration()
+{
+    m_viewer->PrintToDevices();
+    m_viewer->find(QStringLiteral("a5"));
+    QVERIFY(m_viewer->isGenerating());
+    // Page 1 holds A5 only; A50 to A54 are on page 9, A55 to A59 on page 10.
+    QCOMPARE(m_viewer->matches().size(), size_t(1));
+    QCOMPARE(m_viewer->currentMatch(), 0);
+    QTRY_VERIFY(!m_viewer->isGenerating());
+    QCOMPARE(m_viewer->matches().size(), size_t(11));
+    QCOMPARE(m_viewer->matchCountOnPage(9), 5);
+    QCOMPARE(m_viewer->matchCountOnPage(10), 5);
+    // The pages coming in do not take the reader away from the match shown.
+    QCOMPARE(m_viewer->currentMatch(), 0);
+    QCOMPARE(m_viewer->AbsolutePageNo(), 1);
+
+    // Found only in a page still to come: the search goes there when it is laid out.
+    m_viewer->PrintToDevices();
+    m_viewer->find(QStringLiteral("a59"));
+    QCOMPARE(m_viewer->currentMatch(), -1);
+    QTRY_COMPARE(m_viewer->currentMatch(), 0);
+    QCOMPARE(m_viewer->AbsolutePageNo(), 10);
+}
+
+void ViewerTest::findNextAndPreviousGoRound()
+{
+    m_viewer->PrintToDevices();
+    QTRY_VERIFY(!m_viewer->isGenerating());
+    QSignalSpy changes(m_viewer.get(), &Viewer::matchesChanged);
+    m_viewer->find(QStringLiteral("A5"));
+    QList<int> pages;
+    for (int i = 0; i < 11; ++i) {
+        m_viewer->findNext();
+        pages << m_viewer->AbsolutePageNo();
+    }
+    QCOMPARE(pages, (QList<int>{9, 9, 9, 9, 9, 10, 10, 10, 10, 10, 1}));
+    QCOMPARE(m_viewer->currentMatch(), 0);
+    m_viewer->findPrevious();
+    QCOMPARE(m_viewer->currentMatch(), 10);
+    QCOMPARE(m_viewer->AbsolutePageNo(), 10);
+    QCOMPARE(changes.count(), 13);
+
+    // An empty text ends the search.
+    m_viewer->find(QString());
+    QVERIFY(m_viewer->matches().empty());
+    QCOMPARE(m_viewer->currentMatch(), -1);
+    m_viewer->findNext();
+    QCOMPARE(m_viewer->AbsolutePageNo(), 10);
+}
+
+void ViewerTest::findStartsFromTheShownPage()
+{
+    m_viewer->PrintToDevices();
+    QTRY_VERIFY(!m_viewer->isGenerating());
+    m_viewer->GotoPage(10);
+    m_viewer->find(QStringLiteral("a5"));
+    QCOMPARE(m_viewer->currentMatch(), 6);
+    QCOMPARE(m_viewer->AbsolutePageNo(), 10);
+    // None from the shown page on: round to the first.
+    m_viewer->find(QStringLiteral("a1"));
+    QCOMPARE(m_viewer->currentMatch(), 0);
+    QCOMPARE(m_viewer->AbsolutePageNo(), 1);
+
+    // Nothing found: the view stays where it is.
+    m_viewer->GotoPage(4);
+    m_viewer->setVerticalPosition(20);
+    m_viewer->find(QStringLiteral("zz"));
+    QVERIFY(m_viewer->matches().empty());
+    QCOMPARE(m_viewer->currentMatch(), -1);
+    QCOMPARE(m_viewer->AbsolutePageNo(), 4);
+    QCOMPARE(m_viewer->verticalPosition(), 20);
+}
+
+void ViewerTest::findScrollsTheMatchIntoSight()
+{
+    m_viewer->setZoomPercentage(400);
+    m_viewer->PrintToDevices();
+    QTRY_VERIFY(!m_viewer->isGenerating());
+    m_viewer->GotoPage(3);
+    QCOMPARE(m_viewer->verticalPosition(), 0);
+    // The footer, at the bottom of a page far taller than the view.
+    m_viewer->find(QStringLiteral("foot"));
+    QCOMPARE(m_viewer->AbsolutePageNo(), 3);
+    const QRectF box = matchBox(*m_viewer->document(), m_viewer->matches()[2]);
+    const double top = m_viewer->deadSpace() + box.top() * m_viewer->scale();
+    const double bottom = m_viewer->deadSpace() + box.bottom() * m_viewer->scale();
+    QVERIFY(m_viewer->verticalPosition() > 0);
+    QVERIFY(top >= m_viewer->verticalPosition());
+    QVERIFY(bottom <= m_viewer->verticalPosition() + m_viewer->clientHeight());
+
+    // A match in sight leaves the view alone.
+    const int position = m_viewer->verticalPosition();
+    m_viewer->findNext();
+    m_viewer->findPrevious();
+    QCOMPARE(m_viewer->verticalPosition(), position);
+}
+
+void ViewerTest::matchesOfTheShownPageAreMarked()
+{
+    m_viewer->PrintToDevices();
+    QTRY_VERIFY(!m_viewer->isGenerating());
+    m_viewer->GotoPage(9);
+    QCOMPARE(markedPixels(*m_viewer), (std::pair<int, int>(0, 0)));
+    m_viewer->find(QStringLiteral("a5"));
+    m_viewer->findNext();
+    QCOMPARE(m_viewer->AbsolutePageNo(), 9);
+    const auto [current, others] = markedPixels(*m_viewer);
+    QVERIFY2(current > 20, qPrintable(QString::number(current)));
+    // Four other matches on the page, each at least as large as the current one's mark.
+    QVERIFY2(others > 3 * current, qPrintable(QStringLiteral("%1 %2").arg(current).arg(others)));
+    m_viewer->find(QString());
+    QCOMPARE(markedPixels(*m_viewer), (std::pair<int, int>(0, 0)));
 }
 
 QTEST_MAIN(ViewerTest)

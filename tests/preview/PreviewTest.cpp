@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -372,6 +373,99 @@ private slots:
         QTest::keyClick(preview->NumEdit1, Qt::Key_Tab);
         QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
         QCOMPARE(viewer().focusPolicy(), Qt::ClickFocus);
+    }
+
+    // Keys pressed where the focus is, as the user presses them.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // Orange pixels (the colour of the matches' badges) in a page's thumbnail cell.
+    int badgePixels(int pageNumber)
+    {
+        thumbnails().ensureVisible(pageNumber);
+        const QImage column = thumbnails().viewport()->grab().toImage();
+        const QRect cell = thumbnails().cellRect(pageNumber).intersected(column.rect());
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = column.pixelColor(x, y);
+                count += c.red() > 230 && c.green() > 120 && c.green() < 180 && c.blue() < 80;
+            }
+        }
+        return count;
+    }
+
+    // Ctrl+F, a text, F3 and Enter through the matches across the pages, Esc back to the page box.
+    void findBoxWalksTheMatches()
+    {
+        QVERIFY(!preview->Panel5->isVisible());
+        press(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(preview->Panel5->isVisible());
+        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        // Linha 11 on page 1, Linha 110 to 112 on page 4 and 113 to 119 on page 5.
+        preview->E_Localizar->insert(QStringLiteral("LÍNHA  11"));
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Ocorrência 1 de 11"));
+        QCOMPARE(viewer().AbsolutePageNo(), 1);
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int occurrence, page;
+        } steps[] = {
+            {Qt::Key_F3, Qt::NoModifier, 2, 4},    {Qt::Key_Return, Qt::NoModifier, 3, 4},
+            {Qt::Key_F3, Qt::NoModifier, 4, 4},    {Qt::Key_F3, Qt::NoModifier, 5, 5},
+            {Qt::Key_F3, Qt::ShiftModifier, 4, 4}, {Qt::Key_Return, Qt::ShiftModifier, 3, 4}};
+        for (const auto &step : steps) {
+            press(step.key, step.modifiers);
+            QCOMPARE(preview->L_Status->text(),
+                     QStringLiteral("Ocorrência %1 de 11").arg(step.occurrence));
+            QCOMPARE(viewer().AbsolutePageNo(), step.page);
+            QCOMPARE(preview->NumEdit1->Value(), double(step.page));
+        }
+        // The thumbnails mark the pages with matches.
+        QVERIFY(badgePixels(4) > 0);
+        QVERIFY(badgePixels(5) > 0);
+        QCOMPARE(badgePixels(2), 0);
+
+        // Esc closes the box, not the window; the focus goes back where it was.
+        press(Qt::Key_Escape);
+        QVERIFY(preview->isVisible());
+        QVERIFY(!preview->Panel5->isVisible());
+        QTRY_VERIFY(preview->NumEdit1->hasFocus());
+        QVERIFY(viewer().matches().empty());
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 4 de 5"));
+        QCOMPARE(badgePixels(4), 0);
+
+        // F3 with the box closed opens it on the text kept.
+        press(Qt::Key_F3);
+        QVERIFY(preview->Panel5->isVisible());
+        QCOMPARE(viewer().matches().size(), size_t(11));
+        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!preview->isVisible());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void findBoxSaysWhenNothingIsFound()
+    {
+        preview->NumEdit1->setValue(3);
+        preview->NumEdit1Exit(preview->NumEdit1);
+        preview->B_Localizar->click();
+        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        QTest::keyClicks(preview->E_Localizar, QStringLiteral("Jatai"));
+        QCOMPARE(preview->Label5->text(), QStringLiteral("Nada encontrado"));
+        QCOMPARE(viewer().AbsolutePageNo(), 3);
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 3 de 5"));
+        press(Qt::Key_F3);
+        QCOMPARE(viewer().AbsolutePageNo(), 3);
+        // Found again once the text is mended.
+        preview->E_Localizar->setText(QStringLiteral("linha 60"));
+        QCOMPARE(preview->Label5->text(), QStringLiteral("Localizar"));
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Ocorrência 1 de 1"));
+        QCOMPARE(viewer().AbsolutePageNo(), 3);
     }
 
     // The zoom chosen in the list or with the wheel holds for the next preview.

@@ -1,0 +1,196 @@
+#include "Fixture.h"
+
+#include "engine/TextSearch.h"
+
+#include <QTest>
+
+using namespace fixture;
+
+namespace {
+
+// Six rows a page in a 30 mm box: a text wider than the box prints cut at it.
+const QStringList places = {
+    // page 1
+    QStringLiteral("Jataí"), QStringLiteral("Rio Verde"), QStringLiteral("São Paulo"),
+    QStringLiteral("SAO   PAULO"), QStringLiteral("Bebedouro"),
+    QStringLiteral("Fazenda Santa Maria do Jataí Grande"),
+    // page 2
+    QStringLiteral("jatai"), QStringLiteral("Mineiros"), QStringLiteral("JATAÍ"),
+    QStringLiteral("Campo Grande"), QStringLiteral("São João"), QStringLiteral("Sa\u0303o José"),
+    // page 3
+    QStringLiteral("Água Boa"), QStringLiteral("Jataí")};
+
+std::shared_ptr<Document> placesDocument()
+{
+    std::vector<QVariantList> values;
+    for (const QString &place : places)
+        values.push_back({place});
+    const auto report = smallReport(rows({QStringLiteral("N")}, values));
+    return Layout::generate(*report);
+}
+
+// "page:what the match covers of the drawn text", in the order found.
+QStringList described(const Document &document, const std::vector<TextMatch> &matches)
+{
+    QStringList list;
+    for (const TextMatch &m : matches) {
+        const Page &page = *document.pages[size_t(m.page - 1)];
+        const QString &text = page.text(page.primitives()[m.primitive]);
+        list << QStringLiteral("%1:%2").arg(m.page).arg(text.mid(m.from, m.length));
+    }
+    return list;
+}
+
+const Primitive &primitiveOf(const Document &document, const TextMatch &match)
+{
+    return document.pages[size_t(match.page - 1)]->primitives()[match.primitive];
+}
+
+} // namespace
+
+class TextSearchTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searchKeys_data();
+    void searchKeys();
+    void keyCharactersKnowWhereTheyCameFrom();
+    void findsWhatThePagesPrint_data();
+    void findsWhatThePagesPrint();
+    void pagesLaidOutLaterAreSearchedOnce();
+    void matchBoxCoversTheMatchedCharacters();
+};
+
+void TextSearchTest::searchKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("accent and case") << "Jataí"
+                                     << "jatai";
+    QTest::newRow("tilde, capitals") << "SÃO PAULO"
+                                     << "sao paulo";
+    QTest::newRow("cedilla") << "AÇÚCAR"
+                             << "acucar";
+    QTest::newRow("runs of white space") << "a \t  b"
+                                         << "a b";
+    QTest::newRow("non-breaking space") << "a\u00a0\u00a0b"
+                                        << "a b";
+    QTest::newRow("combining accent apart") << "Sa\u0303o"
+                                            << "sao";
+    QTest::newRow("two accents deep") << "\u01d6"
+                                      << "u";
+    QTest::newRow("outside the Latin blocks") << "ΆΒΓ"
+                                              << "αβγ";
+    QTest::newRow("digits and signs stay") << "GTA-123/45"
+                                           << "gta-123/45";
+}
+
+void TextSearchTest::searchKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QCOMPARE(searchKey(text), key);
+}
+
+void TextSearchTest::keyCharactersKnowWhereTheyCameFrom()
+{
+    std::vector<qsizetype> origins;
+    QCOMPARE(searchKey(u"Sa\u0303o  Jo\u00e3o", &origins), QStringLiteral("sao joao"));
+    const std::vector<qsizetype> expected{0, 1, 3, 4, 6, 7, 8, 9};
+    QCOMPARE(origins, expected);
+}
+
+void TextSearchTest::findsWhatThePagesPrint_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("accents and case ignored")
+        << "jatai" << QStringList{"1:Jataí", "2:jatai", "2:JATAÍ", "3:Jataí"};
+    QTest::newRow("runs of spaces are one")
+        << "sao  paulo" << QStringList{"1:São Paulo", "1:SAO   PAULO"};
+    QTest::newRow("accented needle finds plain text")
+        << "SÃO" << QStringList{"1:São", "1:SAO", "2:São", "2:Sa\u0303o"};
+    QTest::newRow("every page, top to bottom")
+        << "head" << QStringList{"1:HEAD", "2:HEAD", "3:HEAD"};
+    QTest::newRow("part of a word") << "grande" << QStringList{"2:Grande"};
+    QTest::newRow("what is cut at the box is not found") << "maria do" << QStringList{};
+    QTest::newRow("what shows of a cut text is") << "fazenda" << QStringList{"1:Fazenda"};
+    QTest::newRow("leading and trailing spaces") << "  agua boa " << QStringList{"3:Água Boa"};
+    QTest::newRow("not there") << "goiania" << QStringList{};
+    QTest::newRow("spaces only find nothing") << "   " << QStringList{};
+}
+
+void TextSearchTest::findsWhatThePagesPrint()
+{
+    QFETCH(QString, needle);
+    QFETCH(QStringList, found);
+    const auto document = placesDocument();
+    QCOMPARE(document->pages.size(), size_t(3));
+    TextSearch search;
+    search.setText(needle);
+    search.update(*document);
+    QCOMPARE(described(*document, search.matches()), found);
+}
+
+void TextSearchTest::pagesLaidOutLaterAreSearchedOnce()
+{
+    const auto whole = placesDocument();
+    // The pages as they come from the layout: one, then all.
+    Document growing;
+    growing.resources = whole->resources;
+    growing.pages.push_back(whole->pages[0]);
+    TextSearch search;
+    search.setText(QStringLiteral("jatai"));
+    QVERIFY(search.update(growing));
+    QCOMPARE(described(growing, search.matches()), QStringList{"1:Jataí"});
+    QVERIFY(!search.update(growing));
+    growing.pages = whole->pages;
+    QVERIFY(search.update(growing));
+    QCOMPARE(search.matches().size(), size_t(4));
+    QCOMPARE(search.matchesOnPage(2), (std::pair<qsizetype, qsizetype>(1, 3)));
+    QCOMPARE(search.matchesOnPage(4), (std::pair<qsizetype, qsizetype>(4, 4)));
+
+    // Another text runs over the pages seen; a new generation starts over.
+    search.setText(QStringLiteral("sao"));
+    QCOMPARE(search.matches().size(), size_t(4));
+    search.reset();
+    QVERIFY(search.matches().empty());
+    QVERIFY(search.update(growing));
+    QCOMPARE(search.matches().size(), size_t(4));
+}
+
+void TextSearchTest::matchBoxCoversTheMatchedCharacters()
+{
+    const auto document = placesDocument();
+    TextSearch search;
+    const auto onlyMatch = [&](const QString &needle) {
+        search.setText(needle);
+        search.update(*document);
+        if (search.matches().size() != 1)
+            qFatal("expected one match of %s", qPrintable(needle));
+        return search.matches().front();
+    };
+
+    const TextMatch rio = onlyMatch(QStringLiteral("rio"));
+    const TextMatch verde = onlyMatch(QStringLiteral("verde"));
+    QVERIFY(rio.page == 1 && verde.page == 1);
+    const Primitive &whole = primitiveOf(*document, rio);
+    const QRectF rioBox = matchBox(*document, rio);
+    const QRectF verdeBox = matchBox(*document, verde);
+    QCOMPARE(rioBox.left(), double(whole.x));
+    QVERIFY(rioBox.right() < verdeBox.left());
+    QVERIFY(qAbs(verdeBox.right() - (whole.x + whole.w)) <= 1);
+    // From above the capitals to below the baseline.
+    QVERIFY(rioBox.top() < whole.y - 2000 && rioBox.bottom() > whole.y);
+
+    // A match at the cut end of a text ends where the box does.
+    const TextMatch cut = onlyMatch(QStringLiteral("fazenda"));
+    const Primitive &cutText = primitiveOf(*document, cut);
+    const Page &first = *document->pages[0];
+    QVERIFY2(first.text(cutText).size() < places[5].size(), qPrintable(first.text(cutText)));
+    QVERIFY(matchBox(*document, cut).right() <= cutText.x + cutText.w - cutText.cutRight());
+}
+
+QTEST_MAIN(TextSearchTest)
+#include "TextSearchTest.moc"
