@@ -1,12 +1,15 @@
 #pragma once
 
+// The rows of a report's statements as files to take elsewhere: CSV and workbooks (.xlsx), for
+// the preview's save and report-host's export alike.
+
 #include "reports/StatementRows.h"
 
 #include <QIODevice>
 #include <QString>
 #include <vector>
 
-namespace reporthost {
+namespace reports {
 
 // How a value is written out: the mapping delivers dates and date-times alike as time stamps, so
 // the column's declared type tells them apart.
@@ -30,8 +33,17 @@ QString csvField(const QVariant &value, QMetaType declaredType);
 // A header line with the column names, then one line per row, CR LF after each, in UTF-8.
 // writeCsv leaves a failed write to the device to report; writeCsvFile writes the file whole or
 // not at all (platform::WholeFile) and throws platform::InOutError naming the file and the cause.
-void writeCsv(QIODevice &device, const reports::StatementRows &rows);
-void writeCsvFile(const QString &path, const reports::StatementRows &rows);
+void writeCsv(QIODevice &device, const StatementRows &rows);
+void writeCsvFile(const QString &path, const StatementRows &rows);
+
+// Several CSV files that go together (a report's rows and its legends): written all or none. A
+// file that cannot be written, a full disk above all, leaves every target as it was.
+struct CsvFile
+{
+    QString path;
+    const StatementRows *rows;
+};
+void writeCsvFiles(const std::vector<CsvFile> &files);
 
 // The path beside FILE for one of the tables that go with the report rows: "rows.csv" with
 // "habilitacoes" becomes "rows-habilitacoes.csv".
@@ -40,7 +52,7 @@ QString companionPath(const QString &path, const QString &suffix);
 struct Sheet
 {
     QString name;
-    const reports::StatementRows *rows;
+    const StatementRows *rows;
 };
 
 // One workbook with a sheet per table: header row frozen, numbers as numbers, dates and
@@ -48,4 +60,4 @@ struct Sheet
 // writeCsvFile; errors are thrown.
 void writeXlsx(const QString &path, const std::vector<Sheet> &sheets);
 
-} // namespace reporthost
+} // namespace reports
