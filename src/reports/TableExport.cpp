@@ -212,11 +212,6 @@ void writeCsv(QIODevice &device, const StatementRows &rows)
     device.write(text.toUtf8());
 }
 
-void writeCsvFile(const QString &path, const StatementRows &rows)
-{
-    platform::writeWholeFile(path, [&](QIODevice &device) { writeCsv(device, rows); });
-}
-
 void writeCsvFiles(const std::vector<CsvFile> &files)
 {
     // Each file is on the disk before the next is begun, and none is put in place before all

@@ -30,14 +30,13 @@ CellKind cellKind(const QVariant &value, QMetaType declaredType);
 // reader keeps it as it is (the report masks repeated cells with a single space).
 QString csvField(const QVariant &value, QMetaType declaredType);
 
-// A header line with the column names, then one line per row, CR LF after each, in UTF-8.
-// writeCsv leaves a failed write to the device to report; writeCsvFile writes the file whole or
-// not at all (platform::WholeFile) and throws platform::InOutError naming the file and the cause.
+// A header line with the column names, then one line per row, CR LF after each, in UTF-8. A
+// failed write is the device's to report.
 void writeCsv(QIODevice &device, const StatementRows &rows);
-void writeCsvFile(const QString &path, const StatementRows &rows);
 
-// Several CSV files that go together (a report's rows and its legends): written all or none. A
-// file that cannot be written, a full disk above all, leaves every target as it was.
+// CSV files that go together (a report's rows and its legends), each written whole
+// (platform::WholeFile) and all or none: a file that cannot be written, a full disk above all,
+// leaves every target as it was. Throws platform::InOutError naming the file and the cause.
 struct CsvFile
 {
     QString path;
@@ -56,8 +55,8 @@ struct Sheet
 };
 
 // One workbook with a sheet per table: header row frozen, numbers as numbers, dates and
-// date-times as dates, columns as wide as their longest text. Written whole or not at all like
-// writeCsvFile; errors are thrown.
+// date-times as dates, columns as wide as their longest text. Written whole or not at all
+// (platform::WholeFile); errors are thrown.
 void writeXlsx(const QString &path, const std::vector<Sheet> &sheets);
 
 } // namespace reports
