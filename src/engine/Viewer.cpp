@@ -115,6 +115,12 @@ void Viewer::Cancel()
         m_generation->cancel();
 }
 
+void Viewer::finishGeneration()
+{
+    if (m_generation)
+        m_generation->waitForEnd();
+}
+
 bool Viewer::isGenerating() const
 {
     return m_generation && m_generation->isRunning();

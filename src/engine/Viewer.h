@@ -40,6 +40,9 @@ public:
     void PrintToDevices();
     // Stops generating; the pages complete so far stay.
     void Cancel();
+    // Lays out the rest of the report before returning, still handling events (the window may
+    // go meanwhile); an error of that layout reaches the caller.
+    void finishGeneration();
     bool isGenerating() const;
 
     void FirstPage();

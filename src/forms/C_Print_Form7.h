@@ -15,6 +15,9 @@ class QToolButton;
 namespace engine {
 class Report;
 }
+namespace preview {
+class TableFileWriter;
+}
 
 // The base window of every report parameter form: Visualiza (preview on screen), Imprime (print)
 // and Sair (close) on the tool bar, a printer dialog, a pop-up menu with the same commands, and the
@@ -55,8 +58,10 @@ public:
 
     // Shows Report in the preview window and returns when the user closes it. Defined with the
     // preview window (src/preview), so the form framework needs neither the window nor the
-    // engine: a program that calls it links navro_preview.
-    void Preview(QObject *Sender, engine::Report &Report);
+    // engine: a program that calls it links navro_preview. Tables, when the form gives one,
+    // writes the report's rows for the preview's save (workbook, CSV); it must outlive the call.
+    void Preview(QObject *Sender, engine::Report &Report,
+                 preview::TableFileWriter *Tables = nullptr);
 
     // The base's own click handlers. B_VisualizaClick and B_ImprimeClick do nothing; a derived
     // handler may call them first as its inherited step.

@@ -133,7 +133,7 @@ void WholeFile::checkDeviceWritesReachedTheDisk()
 #endif
 }
 
-void WholeFile::commit()
+void WholeFile::finish()
 {
     if (!m_file)
         fail(QStringLiteral("o arquivo já foi fechado"));
@@ -141,6 +141,11 @@ void WholeFile::commit()
     checkDeviceWritesReachedTheDisk();
     if (!m_failure.isEmpty())
         fail(m_failure);
+}
+
+void WholeFile::commit()
+{
+    finish();
     if (auto *saveFile = qobject_cast<QSaveFile *>(m_file.get())) {
         if (!saveFile->commit())
             fail(causeOf(*saveFile));

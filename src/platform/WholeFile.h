@@ -38,9 +38,15 @@ public:
     // True once a write has failed: the file will not be put in place.
     bool hasFailed() const { return !m_failure.isEmpty(); }
 
-    // Puts the file in place; throws platform::InOutError when any write failed or the file
-    // cannot take the target's place; the target then stays as it was. The device is closed
-    // afterwards either way.
+    // Writes out what is still gathered and waits until the disk has it; throws
+    // platform::InOutError when any write failed, and the file is then dropped. Files that belong
+    // together are each finished before the first is committed: a full disk then leaves every
+    // target as it was, since putting a finished file in place takes no more room.
+    void finish();
+
+    // Puts the file in place (finishing it first); throws platform::InOutError when any write
+    // failed or the file cannot take the target's place; the target then stays as it was. The
+    // device is closed afterwards either way.
     void commit();
 
     // Drops what was written; the target stays as it was.

@@ -5,11 +5,12 @@
 
 #include <memory>
 
-void TCF_Print_Form7::Preview(QObject *, engine::Report &Report)
+void TCF_Print_Form7::Preview(QObject *, engine::Report &Report, preview::TableFileWriter *Tables)
 {
     // Freed once the pending events are handled, on every path.
     const auto release = [](TCF_Preview7 *window) { window->deleteLater(); };
     std::unique_ptr<TCF_Preview7, decltype(release)> preview(new TCF_Preview7(this), release);
     CF_Preview7 = preview.get();
+    preview->setTableFileWriter(Tables);
     preview->Execute(Report);
 }

@@ -6,11 +6,13 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "preview/PageThumbnails.h"
+#include "preview/TableFileWriter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 QPointer<TCF_Preview7> CF_Preview7;
 
@@ -106,31 +109,74 @@ bool zoomItemMatches(const ZoomItem &item, const engine::Viewer &viewer)
            (item.setting != Zoom::Percentage || item.percentage == viewer.zoomPercentage());
 }
 
-// The file dialog of "Salvar PDF": choosing a type proposes that type's own file.
+// The file dialog of "Salvar PDF": choosing a type proposes that type's own file. The table types
+// are offered only when the report's form can write its rows; their files go beside the PDF's.
 TCF_Preview7::PdfFileChoice defaultPdfFile(QWidget *parent, const QString &suggested,
-                                           const QString &suggestedArchive)
+                                           const QString &suggestedArchive, bool withTables)
 {
-    const QString plainType = QStringLiteral("PDF (*.pdf)");
-    const QString archiveType = QStringLiteral("PDF/A (arquivo) (*.pdf)");
+    using Choice = TCF_Preview7::PdfFileChoice;
+    using Table = TCF_Preview7::TableType;
+    struct Type
+    {
+        QString name;
+        QString suffix;
+        QString file;
+        Choice choice;
+        QString filter() const { return QStringLiteral("%1 (*.%2)").arg(name, suffix); }
+    };
+    const QFileInfo pdf(suggested);
+    const auto beside = [&pdf](const QString &suffix) {
+        return pdf.dir().filePath(pdf.completeBaseName() + QLatin1Char('.') + suffix);
+    };
+    std::vector<Type> types{{QStringLiteral("PDF"), QStringLiteral("pdf"), suggested, {}},
+                            {QStringLiteral("PDF/A (arquivo)"),
+                             QStringLiteral("pdf"),
+                             suggestedArchive,
+                             {{}, engine::PdfFormat::Archive}}};
+    if (withTables) {
+        types.push_back({QStringLiteral("Pasta de trabalho (.xlsx)"),
+                         QStringLiteral("xlsx"),
+                         beside(QStringLiteral("xlsx")),
+                         {{}, engine::PdfFormat::Plain, Table::Workbook}});
+        types.push_back({QStringLiteral("CSV"),
+                         QStringLiteral("csv"),
+                         beside(QStringLiteral("csv")),
+                         {{}, engine::PdfFormat::Plain, Table::Csv}});
+    }
+    QStringList filters;
+    for (const Type &type : types)
+        filters << type.filter();
+    // The dialog names a type by its filter, or by the name alone that it shows.
+    const auto typeOf = [&types](const QString &filter) -> const Type & {
+        const auto found = std::find_if(types.cbegin(), types.cend(), [&filter](const Type &type) {
+            return filter == type.name || filter == type.filter();
+        });
+        return found == types.cend() ? types.front() : *found;
+    };
     QFileDialog dialog(parent, QStringLiteral("Salvar PDF"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({plainType, archiveType});
+    // The types show by their names alone ("PDF/A (arquivo)", "Pasta de trabalho (.xlsx)").
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(suggested);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &type) {
-        dialog.selectFile(QFileInfo(type == archiveType ? suggestedArchive : suggested).fileName());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        const Type &type = typeOf(filter);
+        dialog.setDefaultSuffix(type.suffix);
+        dialog.selectFile(QFileInfo(type.file).fileName());
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter() == archiveType
-                                                     ? engine::PdfFormat::Archive
-                                                     : engine::PdfFormat::Plain};
+    Choice choice = typeOf(dialog.selectedNameFilter()).choice;
+    choice.file = dialog.selectedFiles().constFirst();
+    return choice;
 }
 
 } // namespace
 
-TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent), m_pdfFileChooser(defaultPdfFile)
+TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
 {
+    setPdfFileChooser(nullptr);
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -403,7 +449,21 @@ void TCF_Preview7::onClick(QToolButton *button, Handler handler)
 
 void TCF_Preview7::setPdfFileChooser(PdfFileChooser chooser)
 {
-    m_pdfFileChooser = chooser ? std::move(chooser) : PdfFileChooser(defaultPdfFile);
+    if (!chooser) {
+        chooser = [this](QWidget *parent, const QString &suggested,
+                         const QString &suggestedArchive) {
+            return defaultPdfFile(parent, suggested, suggestedArchive, m_tableFileWriter);
+        };
+    }
+    m_pdfFileChooser = std::move(chooser);
+}
+
+void TCF_Preview7::setTableFileWriter(preview::TableFileWriter *writer)
+{
+    m_tableFileWriter = writer;
+    B_SalvarPdf->setToolTip(
+        writer ? QStringLiteral("Salvar o relatório em PDF, pasta de trabalho (.xlsx) ou CSV")
+               : QStringLiteral("Salvar o relatório em um arquivo PDF"));
 }
 
 void TCF_Preview7::Execute(engine::Report &Report)
@@ -703,8 +763,30 @@ void TCF_Preview7::B_SalvarPdfClick(QObject *)
     const PdfFileChoice choice =
         m_pdfFileChooser(this, engine::documentsFile(report->printFileName),
                          engine::documentsFile(report->archiveFileName));
-    if (!choice.file.isEmpty())
+    if (choice.file.isEmpty())
+        return;
+    if (choice.table == TableType::None)
         ppViewer1->exportPdf(choice.file, choice.format);
+    else
+        saveTables(choice);
+}
+
+void TCF_Preview7::saveTables(const PdfFileChoice &choice)
+{
+    if (!m_tableFileWriter)
+        throw platform::Error(
+            QStringLiteral("Este relatório só pode ser salvo em PDF: não foi gravado %1.")
+                .arg(QDir::toNativeSeparators(choice.file)));
+    // The form reads the legends again as the summary band does; the pages are laid out first,
+    // so that the two never read them at the same time.
+    const QPointer<TCF_Preview7> self(this);
+    ppViewer1->finishGeneration();
+    if (!self)
+        return;
+    if (choice.table == TableType::Workbook)
+        m_tableFileWriter->writeWorkbook(choice.file);
+    else
+        m_tableFileWriter->writeCsv(choice.file);
 }
 
 void TCF_Preview7::B_MiniaturasClick(QObject *)

@@ -24,7 +24,8 @@ class Viewer;
 
 namespace preview {
 class PageThumbnails;
-}
+class TableFileWriter;
+} // namespace preview
 
 // The window a report is shown in before (or instead of) printing: close and print buttons, page
 // navigation with a typed page number, a zoom list, a status line, a pop-up menu with shortcuts,
@@ -55,7 +56,8 @@ public:
     QFrame *Panel3 = nullptr;
     QLabel *Label3 = nullptr;
     QComboBox *AdrockComboBox1 = nullptr;
-    // Beyond the classic tool bar, after the zoom group: writes the shown report to a PDF file.
+    // Beyond the classic tool bar, after the zoom group: writes the shown report to a PDF file,
+    // or its rows to a workbook or CSV when the report's form gave a TableFileWriter.
     QToolButton *B_SalvarPdf = nullptr;
     // Opens the find box (as Ctrl+F does).
     QToolButton *B_Localizar = nullptr;
@@ -86,18 +88,32 @@ public:
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
 
-    // Where to save the PDF and as which type: a plain PDF, or an archive that lasts (PDF/A-1b).
+    // The report's rows instead of its pages, as tables.
+    enum class TableType
+    {
+        None,
+        Workbook,
+        Csv
+    };
+    // Where to save and as which type: a plain PDF, an archive that lasts (PDF/A-1b), or with a
+    // table type the report's rows.
     struct PdfFileChoice
     {
         QString file;
         engine::PdfFormat format = engine::PdfFormat::Plain;
+        TableType table = TableType::None;
     };
     // Asks where to save the PDF; the default shows a file dialog whose types "PDF" and
     // "PDF/A (arquivo)" propose the two suggested files ("Report.pdf" and "ReportArchive.pdf" in
-    // the user's documents folder). An empty file saves nothing. Tests replace it.
+    // the user's documents folder), and with a table writer also "Pasta de trabalho (.xlsx)" and
+    // "CSV" ("Report.xlsx", "Report.csv" beside them). An empty file saves nothing. Tests
+    // replace it.
     using PdfFileChooser = std::function<PdfFileChoice(QWidget *parent, const QString &suggested,
                                                        const QString &suggestedArchive)>;
     void setPdfFileChooser(PdfFileChooser chooser);
+    // What writes the report's rows, given by the form that owns them; not owned. Without one
+    // only the PDF types are offered.
+    void setTableFileWriter(preview::TableFileWriter *writer);
 
     void FormShow(QObject *Sender);
     void SpeedButton3Click(QObject *Sender);
@@ -158,9 +174,11 @@ private:
     void onClick(QToolButton *button, Handler handler);
     // Gives the viewer the setting of the zoom list's item with that text, if any.
     void applyZoomItem(const QString &text);
+    void saveTables(const PdfFileChoice &choice);
 
     bool Executed = false;
     PdfFileChooser m_pdfFileChooser;
+    preview::TableFileWriter *m_tableFileWriter = nullptr;
     // Where the focus was when the find box opened; it goes back there when the box closes.
     QPointer<QWidget> m_focusBeforeFind;
 };

@@ -7,10 +7,13 @@
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "preview/PageThumbnails.h"
+#include "preview/TableFileWriter.h"
 #include "preview/U_Preview7.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -49,6 +52,41 @@ std::unique_ptr<engine::Report> pagedReport(int *generations, int rowCount = 120
     text->field = QStringLiteral("N");
     report->beforePrint = [generations] { ++*generations; };
     return report;
+}
+
+// A report form's table writer that notes each file it is asked for ("csv PATH", "xlsx PATH"),
+// and runs during beside it (to look at the viewer, or to fail).
+class NotingWriter : public preview::TableFileWriter
+{
+public:
+    void writeWorkbook(const QString &path) override { note(QStringLiteral("xlsx"), path); }
+    void writeCsv(const QString &path) override { note(QStringLiteral("csv"), path); }
+
+    QStringList calls;
+    std::function<void()> during;
+
+private:
+    void note(const QString &type, const QString &path)
+    {
+        calls << type + QLatin1Char(' ') + path;
+        if (during)
+            during();
+    }
+};
+
+// Runs action on the file dialog once it is open, on the dialog's own modal loop.
+void whenFileDialogOpens(std::function<void(QFileDialog &)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(*dialog);
+        }
+    });
+    timer->start();
 }
 
 } // namespace
@@ -724,6 +762,136 @@ private slots:
         QVERIFY(target.earlierStateKept());
     }
 
+    // "Salvar PDF" offers the two PDF types; a report whose form gave a table writer also offers
+    // the workbook and CSV. Each type proposes its own file in the documents folder, and the
+    // type chosen with the name typed reaches the writer, with that type's extension.
+    void saveDialogOffersTheTypesOfTheReport_data()
+    {
+        QTest::addColumn<bool>("withWriter");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("proposed");
+        const QStringList pdfTypes{QStringLiteral("PDF (*.pdf)"),
+                                   QStringLiteral("PDF/A (arquivo) (*.pdf)")};
+        const QStringList pdfFiles{QStringLiteral("Report.pdf"),
+                                   QStringLiteral("ReportArchive.pdf")};
+        QTest::newRow("without a table writer") << false << pdfTypes << pdfFiles;
+        QTest::newRow("with a table writer")
+            << true
+            << pdfTypes + QStringList{QStringLiteral("Pasta de trabalho (.xlsx) (*.xlsx)"),
+                                      QStringLiteral("CSV (*.csv)")}
+            << pdfFiles + QStringList{QStringLiteral("Report.xlsx"), QStringLiteral("Report.csv")};
+    }
+    void saveDialogOffersTheTypesOfTheReport()
+    {
+        QFETCH(bool, withWriter);
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, proposed);
+        NotingWriter writer;
+        if (withWriter)
+            preview->setTableFileWriter(&writer);
+        QTemporaryDir dir;
+        QStringList shownTypes, shownFiles;
+        whenFileDialogOpens([&](QFileDialog &dialog) {
+            shownTypes = dialog.nameFilters();
+            // The user goes to the list of types (the name box keeps its text while it has the
+            // focus) and steps through it.
+            auto *typeList = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            if (typeList)
+                typeList->setFocus(Qt::TabFocusReason);
+            for (int type = 0; typeList && type < shownTypes.size(); ++type) {
+                if (type > 0)
+                    QTest::keyClick(typeList, Qt::Key_Down);
+                shownFiles << QFileInfo(dialog.selectedFiles().value(0)).fileName();
+            }
+            // The last type with a name of the user's own, without its extension.
+            dialog.selectFile(dir.filePath(QStringLiteral("dia")));
+            static_cast<QDialog &>(dialog).accept(); // QFileDialog's own, by its public base
+        });
+        preview->B_SalvarPdf->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(shownTypes, types);
+        QCOMPARE(shownFiles, proposed);
+        if (withWriter) {
+            QCOMPARE(writer.calls, QStringList{"csv " + dir.filePath(QStringLiteral("dia.csv"))});
+        } else {
+            // The archive type, as a PDF.
+            QFile pdf(dir.filePath(QStringLiteral("dia.pdf")));
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QVERIFY(pdf.readAll().contains("<pdfaid:part>1</pdfaid:part>"));
+        }
+    }
+
+    void tablesAreWrittenOnceAllPagesAreLaidOut_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("Pasta de trabalho (.xlsx)")
+            << int(TCF_Preview7::TableType::Workbook) << "xlsx";
+        QTest::newRow("CSV") << int(TCF_Preview7::TableType::Csv) << "csv";
+    }
+    // The form reads the legends again for the tables, as the summary band does: the writer is
+    // called only when the whole report is laid out, even when the user saves at once.
+    void tablesAreWrittenOnceAllPagesAreLaidOut()
+    {
+        QFETCH(int, table);
+        QFETCH(QString, call);
+        preview.reset();
+        report = pagedReport(&generations, 40 * rowsPerPage);
+        showNewPreview();
+        QTRY_COMPARE(viewer().AbsolutePageNo(), 1);
+        NotingWriter writer;
+        bool generating = true;
+        int pages = 0;
+        writer.during = [&] {
+            generating = viewer().isGenerating();
+            pages = viewer().pageCount();
+        };
+        preview->setTableFileWriter(&writer);
+        const QString file = QStringLiteral("/tmp/escolhido");
+        preview->setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
+            return TCF_Preview7::PdfFileChoice{file, engine::PdfFormat::Plain,
+                                               TCF_Preview7::TableType(table)};
+        });
+        preview->B_SalvarPdf->click();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(writer.calls, QStringList{call + ' ' + file});
+        QVERIFY(!generating);
+        QCOMPARE(pages, 40);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void tableSaveFailuresReachTheUser_data()
+    {
+        QTest::addColumn<bool>("withWriter");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the writer fails")
+            << true << "Não foi possível gravar o arquivo /x/dia.csv: sem espaço";
+        QTest::newRow("a report without a table writer")
+            << false << "Este relatório só pode ser salvo em PDF: não foi gravado /x/dia.csv.";
+    }
+    // A table type that cannot be written is one error box that says why; the preview stays.
+    void tableSaveFailuresReachTheUser()
+    {
+        QFETCH(bool, withWriter);
+        QFETCH(QString, message);
+        NotingWriter writer;
+        writer.during = [] {
+            throw platform::InOutError(
+                QStringLiteral("Não foi possível gravar o arquivo /x/dia.csv: sem espaço"));
+        };
+        if (withWriter)
+            preview->setTableFileWriter(&writer);
+        preview->setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
+            return TCF_Preview7::PdfFileChoice{QStringLiteral("/x/dia.csv"),
+                                               engine::PdfFormat::Plain,
+                                               TCF_Preview7::TableType::Csv};
+        });
+        preview->B_SalvarPdf->click();
+        QCOMPARE(errors, QStringList{message});
+        QCOMPARE(writer.calls.size(), withWriter ? 1 : 0);
+        QVERIFY(preview->isVisible());
+    }
+
     // The print-form base shows the report modally and releases the window afterwards.
     void printFormPreviewShowsAndReleases()
     {
@@ -737,6 +905,28 @@ private slots:
         });
         form.Preview(&form, *report);
         QCOMPARE(generations, 1);
+        QTRY_VERIFY(CF_Preview7.isNull());
+    }
+
+    // A form hands its table writer through the print-form base; the preview saves with it.
+    void printFormPreviewHandsOverTheTableWriter()
+    {
+        preview.reset();
+        TCF_Print_Form7 form;
+        NotingWriter writer;
+        QTimer::singleShot(0, [] {
+            QTRY_VERIFY(CF_Preview7 && CF_Preview7->isVisible());
+            CF_Preview7->setPdfFileChooser([](QWidget *, const QString &, const QString &) {
+                return TCF_Preview7::PdfFileChoice{QStringLiteral("/tmp/r01.xlsx"),
+                                                   engine::PdfFormat::Plain,
+                                                   TCF_Preview7::TableType::Workbook};
+            });
+            CF_Preview7->B_SalvarPdf->click();
+            CF_Preview7->B_Sair->click();
+        });
+        form.Preview(&form, *report, &writer);
+        QCOMPARE(writer.calls, QStringList{QStringLiteral("xlsx /tmp/r01.xlsx")});
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         QTRY_VERIFY(CF_Preview7.isNull());
     }
 };

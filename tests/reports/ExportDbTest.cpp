@@ -1,9 +1,9 @@
 #include "DemoPlant.h"
 #include "SmallDisk.h"
-#include "TableExport.h"
 
 #include "database/Statement.h"
 #include "database/U_Global_Library.h"
+#include "reports/TableExport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -433,9 +433,9 @@ private slots:
         reports::StatementRows empty;
         empty.setColumns({"MOTIVO", "DESCRICAO", "QTDE"});
         const QString path = m_dir.filePath(QStringLiteral("tipos.xlsx"));
-        reporthost::writeXlsx(path, {{QStringLiteral("Relatório"), &rows},
-                                     {QStringLiteral("Habilitações"), &rows},
-                                     {QStringLiteral("Motivos"), &empty}});
+        reports::writeXlsx(path, {{QStringLiteral("Relatório"), &rows},
+                                  {QStringLiteral("Habilitações"), &rows},
+                                  {QStringLiteral("Motivos"), &empty}});
 
         const QString workbook = archiveMember(path, QStringLiteral("xl/workbook.xml"));
         QVERIFY2(workbook.contains(QStringLiteral("<sheet name=\"Relatório\" sheetId=\"1\"")),

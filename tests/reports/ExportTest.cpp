@@ -1,12 +1,12 @@
 #include "Commands.h"
-#include "TableExport.h"
+#include "reports/TableExport.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QProcess>
 #include <QTest>
 
-using reporthost::csvField;
+using reports::csvField;
 
 namespace {
 
@@ -100,7 +100,7 @@ private slots:
         rows.addRow({" ", QVariant(textType()), 7.0});
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        reporthost::writeCsv(buffer, rows);
+        reports::writeCsv(buffer, rows);
         QCOMPARE(QString::fromUtf8(buffer.data()),
                  QStringLiteral("SEQUENCIA,CIDADE,QUANTIDADE_TOTAL\r\n"
                                 "1,Barra do Garças-MT,18\r\n"
@@ -127,7 +127,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(reporthost::companionPath(path, QStringLiteral("motivos")), expected);
+        QCOMPARE(reports::companionPath(path, QStringLiteral("motivos")), expected);
     }
 
     void badArgumentsExitWithTwo_data()

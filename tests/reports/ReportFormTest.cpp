@@ -1,18 +1,23 @@
 #include "DemoLibrary.h"
 #include "FormTestTools.h"
 #include "PageText.h"
+#include "SmallDisk.h"
 
 #include "database/U_Global_Library.h"
 #include "engine/Devices.h"
 #include "engine/Elements.h"
 #include "engine/Layout.h"
+#include "engine/Viewer.h"
 #include "preview/U_Preview7.h"
+#include "reports/reception_monitoring/Tables.h"
 #include "reports/reception_monitoring/Template.h"
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -58,6 +66,24 @@ public:
     QList<QDate> ranWith;
 };
 
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One member of a workbook's zip archive, as unzip prints it.
+QByteArray archiveMember(const QString &archive, const QString &member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    return unzip.readAllStandardOutput();
+}
+
+using TableType = TCF_Preview7::TableType;
+
 void selectLine(Form &form, double id)
 {
     const int index = form.DBLookupComboBoxLinha->findData(id);
@@ -74,6 +100,44 @@ class ReportFormTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<DemoLibrary> m_demo;
+
+    // The connection text of the demo plant in a file, for report-host.
+    QString connectionFile(const QTemporaryDir &dir)
+    {
+        const QString path = dir.filePath(QStringLiteral("conexao.txt"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(m_demo->plant.connectionText().toUtf8());
+        return path;
+    }
+
+    // Runs line 1 on 08/12/2026 into the preview and saves it there as file in that type;
+    // returns the error boxes shown.
+    QStringList saveFromThePreview(const QString &file, engine::PdfFormat format, TableType table)
+    {
+        Form form;
+        form.show();
+        selectLine(form, 1);
+        form.cxDateEditDataAbate->setDate(QDate(2026, 12, 8));
+        Errors errors;
+        bool saved = false;
+        whenPreviewShows([&] {
+            TCF_Preview7 &preview = *CF_Preview7;
+            // Saved once the first page shows; the window closes in any case, so that a failure
+            // cannot leave the test waiting on it.
+            for (int waited = 0; preview.ppViewer1->AbsolutePageNo() != 1 && waited < 10000;
+                 waited += 10)
+                QTest::qWait(10);
+            preview.setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
+                return TCF_Preview7::PdfFileChoice{file, format, table};
+            });
+            preview.B_SalvarPdf->click();
+            saved = true;
+            preview.B_Sair->click();
+        });
+        form.B_Visualiza->click();
+        return saved ? errors.texts : QStringList{QStringLiteral("no preview")};
+    }
 
     // Imprime without a printer: the chooser refuses, after the report has been laid out.
     static void noPrinter(Form &form, int *pages = nullptr)
@@ -517,6 +581,128 @@ private slots:
                                        .arg(line, date.toString(QStringLiteral("dd/MM/yyyy"))));
         QCOMPARE(field("Author"), user);
         QVERIFY2(!field("CreationDate").isEmpty(), qPrintable(info));
+    }
+
+    // "Salvar PDF" of the report's preview, in each of its types, for line 1 on 08/12/2026: the
+    // PDFs of the pages, and the rows with both legends as report-host's export writes them for
+    // the same day (the same CSV bytes, the same sheets and cells).
+    void previewSavesEachFileType_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("exportOption");
+        QTest::newRow("PDF") << "dia.pdf" << int(engine::PdfFormat::Plain) << int(TableType::None)
+                             << "";
+        QTest::newRow("PDF/A (arquivo)")
+            << "dia-arquivo.pdf" << int(engine::PdfFormat::Archive) << int(TableType::None) << "";
+        QTest::newRow("Pasta de trabalho (.xlsx)")
+            << "dia.xlsx" << int(engine::PdfFormat::Plain) << int(TableType::Workbook) << "--xlsx";
+        QTest::newRow("CSV") << "dia.csv" << int(engine::PdfFormat::Plain) << int(TableType::Csv)
+                             << "--csv";
+    }
+    void previewSavesEachFileType()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, format);
+        QFETCH(int, table);
+        QFETCH(QString, exportOption);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(fileName);
+        QCOMPARE(saveFromThePreview(file, engine::PdfFormat(format), TableType(table)),
+                 QStringList());
+
+        if (TableType(table) == TableType::None) {
+            const QByteArray pdf = readBytes(file);
+            QVERIFY(pdf.startsWith("%PDF-"));
+            QCOMPARE(pdf.contains("<pdfaid:part>1</pdfaid:part>"),
+                     engine::PdfFormat(format) == engine::PdfFormat::Archive);
+            return;
+        }
+        QTemporaryDir hostDir;
+        const QString exported = hostDir.filePath(fileName);
+        QProcess host;
+        host.start(qEnvironmentVariable("NAVRO_BINARY_DIR") + "/tools/report-host",
+                   {"export", "--connection", connectionFile(hostDir), "--line", "1", "--date",
+                    "2026-12-08", exportOption, exported});
+        QVERIFY(host.waitForFinished(120000));
+        QVERIFY2(host.exitCode() == 0, host.readAllStandardError().constData());
+        if (TableType(table) == TableType::Csv) {
+            const QStringList saved = reception_monitoring::csvFiles(file);
+            const QStringList hosts = reception_monitoring::csvFiles(exported);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+                     (QStringList{"dia-habilitacoes.csv", "dia-motivos.csv", "dia.csv"}));
+            for (int i = 0; i < saved.size(); ++i) {
+                QVERIFY2(readBytes(saved.at(i)).size() > 0, qPrintable(saved.at(i)));
+                QCOMPARE(readBytes(saved.at(i)), readBytes(hosts.at(i)));
+            }
+            QVERIFY(readBytes(file).startsWith("GTA,EMPRESA,CODIGO_EMPRESA,"));
+            return;
+        }
+        for (const char *member :
+             {"xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+              "xl/worksheets/sheet3.xml", "xl/sharedStrings.xml", "xl/styles.xml"}) {
+            const QByteArray ours = archiveMember(file, QLatin1String(member));
+            QVERIFY2(!ours.isEmpty(), member);
+            QCOMPARE(ours, archiveMember(exported, QLatin1String(member)));
+        }
+        QVERIFY(archiveMember(file, QStringLiteral("xl/workbook.xml"))
+                    .contains("<sheet name=\"Habilitações\" sheetId=\"2\""));
+    }
+
+    void previewSaveOntoAFullDiskKeepsTheEarlierFiles_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<bool>("fullDevice");
+        QTest::newRow("CSV on a full disk") << int(TableType::Csv) << false;
+        QTest::newRow("CSV on /dev/full") << int(TableType::Csv) << true;
+        QTest::newRow("xlsx on a full disk") << int(TableType::Workbook) << false;
+        QTest::newRow("xlsx on /dev/full") << int(TableType::Workbook) << true;
+    }
+    // Saving the tables onto a full stick: one error box with the file and the cause, and the
+    // files saved there before (all three CSV files of the day) are as they were, nothing beside.
+    void previewSaveOntoAFullDiskKeepsTheEarlierFiles()
+    {
+        QFETCH(int, table);
+        QFETCH(bool, fullDevice);
+        std::optional<SmallDisk> disk;
+        QString file = QStringLiteral("/dev/full");
+        QStringList earlier;
+        if (fullDevice) {
+            if (!QFile::exists(file))
+                QSKIP("no /dev/full here");
+        } else {
+            disk.emplace();
+            if (!disk->isMounted())
+                QSKIP("cannot mount a small file system of our own (needs root)");
+            file = disk->filePath(TableType(table) == TableType::Csv ? "dia.csv" : "dia.xlsx");
+            earlier = TableType(table) == TableType::Csv ? reception_monitoring::csvFiles(file)
+                                                         : QStringList{file};
+            for (const QString &path : std::as_const(earlier)) {
+                QFile earlierFile(path);
+                QVERIFY(earlierFile.open(QIODevice::WriteOnly));
+                earlierFile.write("salvo antes: " + path.toUtf8());
+            }
+            disk->fill();
+        }
+        const QStringList errors =
+            saveFromThePreview(file, engine::PdfFormat::Plain, TableType(table));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                             .arg(file, qt_error_string(ENOSPC))),
+                 qPrintable(errors.first()));
+        if (fullDevice) {
+            QVERIFY(!QFileInfo(file).isFile());
+            QVERIFY(!QFile::exists(QStringLiteral("/dev/full-habilitacoes")));
+            return;
+        }
+        QStringList names;
+        for (const QString &path : std::as_const(earlier)) {
+            QCOMPARE(readBytes(path), "salvo antes: " + path.toUtf8());
+            names << QFileInfo(path).fileName();
+        }
+        names.sort();
+        QCOMPARE(disk->files(), names);
     }
 
     void guardRefusesASecondPressDuringThePreview()

@@ -1,7 +1,6 @@
 #include "Commands.h"
 
 #include "Progress.h"
-#include "TableExport.h"
 #include "database/ServerUtilities.h"
 #include "database/Statement.h"
 #include "database/U_Global_Library.h"
@@ -13,6 +12,7 @@
 #include "platform/Platform.h"
 #include "reports/reception_monitoring/Rendering.h"
 #include "reports/reception_monitoring/Statements.h"
+#include "reports/reception_monitoring/Tables.h"
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
 #include <QApplication>
@@ -191,19 +191,12 @@ int exportCommand(const QStringList &arguments)
     const reports::StatementRows &destinations = *statements.legendaHabilitacoes();
     const reports::StatementRows &reasons = *statements.legenda();
     if (!request.csvPath.isEmpty()) {
-        const std::vector<std::pair<QString, const reports::StatementRows *>> files{
-            {request.csvPath, &rows},
-            {companionPath(request.csvPath, QStringLiteral("habilitacoes")), &destinations},
-            {companionPath(request.csvPath, QStringLiteral("motivos")), &reasons}};
-        for (const auto &[path, table] : files) {
-            writeCsvFile(path, *table);
+        reception_monitoring::writeCsvFiles(request.csvPath, statements);
+        for (const QString &path : reception_monitoring::csvFiles(request.csvPath))
             progress.note(writtenNote(path));
-        }
     }
     if (!request.xlsxPath.isEmpty()) {
-        writeXlsx(request.xlsxPath, {{QStringLiteral("Relatório"), &rows},
-                                     {QStringLiteral("Habilitações"), &destinations},
-                                     {QStringLiteral("Motivos"), &reasons}});
+        reception_monitoring::writeWorkbook(request.xlsxPath, statements);
         progress.note(writtenNote(request.xlsxPath));
     }
     QTextStream(stdout) << QStringLiteral("Relatório: %1 linhas; Habilitações: %2; Motivos: %3\n")

@@ -6,6 +6,7 @@
 #include "engine/Layout.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
+#include "reports/reception_monitoring/Tables.h"
 #include "reports/reception_monitoring/Template.h"
 
 #include <QButtonGroup>
@@ -133,6 +134,13 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
                                          dados.usuario};
     };
 
+    m_tabelas = std::make_unique<reception_monitoring::TableFiles>(
+        [this]() -> reception_monitoring::Statements & {
+            connection();
+            return *m_statements;
+        },
+        m_parametrosDaExecucao);
+
     m_printerChooser = [this](QPrinter &printer, int pageCount) {
         return choosePrinterWithDialog(printer, pageCount, this);
     };
@@ -235,7 +243,7 @@ void TF_RMonitoramentoDiarioRastreabilidadeV8::B_VisualizaClick(QObject *Sender)
     m_template->setGtaPorNumeroSerie(parameters.gtaPorNumeroSerie);
     if (Sender == B_Visualiza) {
         m_template->ppRelatorio->deviceType = QStringLiteral("Screen");
-        Preview(Sender, *m_template->ppRelatorio);
+        Preview(Sender, *m_template->ppRelatorio, m_tabelas.get());
     } else if (Sender == B_Imprime) {
         Imprime();
     }

@@ -21,7 +21,8 @@ class Connection;
 
 namespace reception_monitoring {
 class Template;
-}
+class TableFiles;
+} // namespace reception_monitoring
 
 // The parameter window of "R01 - Monitoramento de Recebimento de Animais - Etapa Curral": the
 // user picks a production line and a slaughter date, may type an observation, chooses how the
@@ -87,5 +88,7 @@ private:
     std::unique_ptr<reception_monitoring::Template> m_template;
     // The run whose legends the summary band reads again.
     reception_monitoring::RunParameters m_parametrosDaExecucao;
+    // The preview's save of the run's rows and legends as a workbook or CSV.
+    std::unique_ptr<reception_monitoring::TableFiles> m_tabelas;
     PrinterChooser m_printerChooser;
 };

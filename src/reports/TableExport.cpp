@@ -1,4 +1,4 @@
-#include "TableExport.h"
+#include "reports/TableExport.h"
 
 #include "platform/Errors.h"
 #include "platform/ValueTypes.h"
@@ -11,8 +11,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <memory>
 
-namespace reporthost {
+namespace reports {
 
 namespace {
 
@@ -138,7 +139,7 @@ void writeSheet(lxw_workbook *book, const Sheet &table, const Formats &formats)
     lxw_worksheet *sheet = workbook_add_worksheet(book, table.name.toUtf8().constData());
     if (!sheet)
         throw platform::Error(QStringLiteral("Planilha \"%1\" inválida.").arg(table.name));
-    const reports::StatementRows &rows = *table.rows;
+    const StatementRows &rows = *table.rows;
     const QStringList &columns = rows.columns();
     for (int col = 0; col < columns.size(); ++col) {
         qsizetype width = columns.at(col).size();
@@ -194,7 +195,7 @@ QString csvField(const QVariant &value, QMetaType declaredType)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-void writeCsv(QIODevice &device, const reports::StatementRows &rows)
+void writeCsv(QIODevice &device, const StatementRows &rows)
 {
     const QLatin1String lineEnd("\r\n");
     QStringList fields;
@@ -211,9 +212,18 @@ void writeCsv(QIODevice &device, const reports::StatementRows &rows)
     device.write(text.toUtf8());
 }
 
-void writeCsvFile(const QString &path, const reports::StatementRows &rows)
+void writeCsvFiles(const std::vector<CsvFile> &files)
 {
-    platform::writeWholeFile(path, [&](QIODevice &device) { writeCsv(device, rows); });
+    // Each file is on the disk before the next is begun, and none is put in place before all
+    // are: a full disk stops the set before any target changes.
+    std::vector<std::unique_ptr<platform::WholeFile>> written;
+    for (const CsvFile &file : files) {
+        written.push_back(std::make_unique<platform::WholeFile>(file.path));
+        writeCsv(*written.back(), *file.rows);
+        written.back()->finish();
+    }
+    for (const auto &file : written)
+        file->commit();
 }
 
 QString companionPath(const QString &path, const QString &suffix)
@@ -244,4 +254,4 @@ void writeXlsx(const QString &path, const std::vector<Sheet> &sheets)
     });
 }
 
-} // namespace reporthost
+} // namespace reports
