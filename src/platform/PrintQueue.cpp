@@ -25,7 +25,7 @@ QString lastCupsError()
     return QString::fromUtf8(cupsLastErrorString());
 }
 
-// The current user's jobs on the queue, newest state first; -1 when the scheduler cannot answer.
+// The current user's jobs on the queue, finished ones too, as far as the scheduler keeps them.
 class Jobs
 {
 public:
@@ -138,14 +138,16 @@ void PrintJobCheck::confirm() const
                                        "impressão (%2). Confira na fila se o relatório foi "
                                        "impresso antes de imprimir de novo.")
                             .arg(m_queue, lastCupsError()));
+        // The scheduler accepted the job. One that keeps no finished jobs may have printed it and
+        // forgotten it already.
         if (job == 0) {
             job = jobs.newestId();
             if (job <= m_newestJobBefore)
-                throw notPrinted(m_queue, QStringLiteral("não recebeu o trabalho."));
+                return;
         }
         const cups_job_t *state = jobs.find(job);
         if (!state)
-            throw notPrinted(m_queue, QStringLiteral("descartou o trabalho."));
+            return;
         switch (state->state) {
         case IPP_JSTATE_COMPLETED:
             return;
@@ -175,7 +177,11 @@ void PrintJobCheck::confirm() const
 // Windows: the spooler refuses a job through EndDoc, which QPainter::end() reports.
 PrintJobCheck::PrintJobCheck(QString queue) : m_queue(std::move(queue)) {}
 
-void PrintJobCheck::confirm() const {}
+void PrintJobCheck::confirm() const
+{
+    // Only the CUPS twin tells the job apart from earlier ones.
+    Q_UNUSED(m_newestJobBefore);
+}
 
 #endif
 

@@ -58,12 +58,16 @@ QString printQueueScript(const QString &command)
     return QString();
 }
 
-// A queue of the test's own that throws its pages away.
-QString addDiscardingQueue(const QString &name)
+// A queue of the test's own that throws its pages away, or whose driver fails on every job.
+QString addDiscardingQueue(const QString &name, bool failingDriver)
 {
-    return cups(QStringLiteral("lpadmin"),
-                {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                 QStringLiteral("file:///dev/null")});
+    QStringList arguments{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                          QStringLiteral("file:///dev/null")};
+    if (failingDriver)
+        arguments << QStringLiteral("-P")
+                  << qEnvironmentVariable("NAVRO_SOURCE_DIR") +
+                         QStringLiteral("/tests/printing/failing-printer.ppd");
+    return cups(QStringLiteral("lpadmin"), arguments);
 }
 
 // What pdfinfo says of each page: its size in points and its rotation.
@@ -354,6 +358,12 @@ private slots:
                                  << "cupsdisable"
                                  << "A impressora \"R01_Parada\" está parada. O relatório ficou na "
                                     "fila e ainda não foi impresso.";
+        QTest::newRow("driver failing while printing")
+            << "form"
+            << "R01_Falha"
+            << "failing driver"
+            << "A impressora \"R01_Falha\" parou durante o trabalho. O relatório ficou na fila e "
+               "ainda não foi impresso.";
         QTest::newRow("deleted") << "preview"
                                  << "R01_Removida"
                                  << "delete"
@@ -372,7 +382,7 @@ private slots:
         QFETCH(QString, queue);
         QFETCH(QString, mishap);
         QFETCH(QString, expected);
-        QCOMPARE(addDiscardingQueue(queue), QString());
+        QCOMPARE(addDiscardingQueue(queue, mishap == QLatin1String("failing driver")), QString());
         Errors errors;
         QString status;
         bool chosen = false;
@@ -385,7 +395,7 @@ private slots:
                     mishapFailed = cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
                 else if (mishap == QLatin1String("stop scheduler"))
                     mishapFailed = printQueueScript(QStringLiteral("stop"));
-                else
+                else if (mishap != QLatin1String("failing driver"))
                     mishapFailed = cups(mishap, {queue});
                 return chosen;
             },
