@@ -2,6 +2,7 @@
 
 #include "engine/PdfProperties.h"
 #include "platform/Errors.h"
+#include "platform/PrintQueue.h"
 #include "platform/WholeFile.h"
 
 #include <QDir>
@@ -308,10 +309,22 @@ void print(const Document &document, QPrinter &printer, int firstPage, int lastP
     printer.setFullPage(true);
     printer.setDocName(document.name);
     printer.setPageLayout(paperOf(*document.pages[size_t(firstPage - 1)]));
+    // A printer that prints to a file has no queue to ask.
+    std::optional<platform::PrintJobCheck> queued;
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
+        !printer.printerName().isEmpty())
+        queued.emplace(printer.printerName());
     QPainter painter;
     TextRuns texts;
+    // The user reads which printer failed, where there is one to name.
+    const QString onPrinter =
+        printer.printerName().isEmpty()
+            ? QString()
+            : QStringLiteral(" na impressora \"%1\"").arg(printer.printerName());
     if (!painter.begin(&printer))
-        throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão."));
+        throw platform::Error(QStringLiteral("Não foi possível iniciar a impressão%1: o relatório "
+                                             "não foi impresso.")
+                                  .arg(onPrinter));
     for (int number = firstPage; number <= lastPage; ++number) {
         const Page &page = *document.pages[size_t(number - 1)];
         if (number != firstPage) {
@@ -325,7 +338,10 @@ void print(const Document &document, QPrinter &printer, int firstPage, int lastP
         paintList(painter, page, *document.resources, false, &texts);
     }
     if (!painter.end())
-        throw platform::Error(QStringLiteral("A impressão falhou."));
+        throw platform::Error(
+            QStringLiteral("A impressão%1 falhou: o relatório não foi impresso.").arg(onPrinter));
+    if (queued)
+        queued->confirm();
 }
 
 QImage renderImage(const Page &page, const Resources &resources, double dotsPerInch)

@@ -60,7 +60,10 @@ void offerPrintToFile(QPrinter &printer, const QString &fileName);
 
 // Prints pages first to last (numbers from 1, clamped to the document) on a printer that is
 // already set up; the paper follows the pages. A printer set to print to a PDF file gets those
-// pages written as writePdf writes them. Throws platform::Error when printing fails.
+// pages written as writePdf writes them. A job for a system print queue is followed until the
+// queue has printed it or keeps it in working order (platform::PrintJobCheck). Throws
+// platform::Error, naming the printer, when printing fails: the queue refused the job, went away
+// or stopped, or ended the job without printing it.
 void print(const Document &document, QPrinter &printer, int firstPage, int lastPage);
 
 // The page as an image at that resolution, white background.
