@@ -33,6 +33,8 @@ private:
     QString m_previous;
 };
 
+} // namespace
+
 bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
@@ -43,8 +45,6 @@ bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent)
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
-
-} // namespace
 
 Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
 {

@@ -14,6 +14,10 @@ class QPrinter;
 
 namespace engine {
 
+// The print dialog of a report of pageCount pages: a page range, and printing to a file (a PDF,
+// proposed in the documents folder) beside the printers. True when the user accepted it.
+bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent);
+
 // Shows the pages of a report one at a time, inside a grey area with a margin ("dead space")
 // around the page. The report is laid out progressively: page 1 shows at once, the rest follows
 // while the user already reads; going to a page not laid out yet waits for it.

@@ -15,14 +15,19 @@ namespace platform {
 
 namespace {
 
-// A busy printer may keep a job waiting for long; the report is then the queue's to print, and
-// the window is not held longer than this.
-constexpr auto followFor = std::chrono::seconds(20);
+// A job still waiting or in work after this long (a busy printer, one that prints as it
+// receives) is the queue's to print: the window is not held longer for it. A driver that fails
+// does so well within it.
+constexpr auto followFor = std::chrono::seconds(5);
 constexpr auto pollEvery = std::chrono::milliseconds(100);
 
+// The scheduler's own words, put inside a sentence of ours: without their closing full stop.
 QString lastCupsError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    QString text = QString::fromUtf8(cupsLastErrorString()).trimmed();
+    while (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
 }
 
 // The current user's jobs on the queue, finished ones too, as far as the scheduler keeps them.
@@ -71,14 +76,16 @@ public:
     Destination &operator=(const Destination &) = delete;
 
     bool exists() const { return m_dest != nullptr; }
-    bool stopped() const
+    bool stopped() const { return state() == IPP_PSTATE_STOPPED; }
+
+private:
+    int state() const
     {
         const char *state =
             m_dest ? cupsGetOption("printer-state", m_dest->num_options, m_dest->options) : nullptr;
-        return state && QByteArray(state).toInt() == IPP_PSTATE_STOPPED;
+        return state ? QByteArray(state).toInt() : 0;
     }
 
-private:
     cups_dest_t *m_dest;
 };
 

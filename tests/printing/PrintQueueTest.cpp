@@ -412,6 +412,9 @@ private slots:
         QVERIFY2(errors.texts.front().startsWith(expected), qPrintable(errors.texts.front()));
         QVERIFY2(errors.texts.front().contains(QStringLiteral("não foi impresso")),
                  qPrintable(errors.texts.front()));
+        // The scheduler's words sit inside a sentence: no full stop of theirs before ours.
+        QVERIFY2(!errors.texts.front().contains(QStringLiteral("..")),
+                 qPrintable(errors.texts.front()));
         // The preview's status line is back to the page it shows, not left at printing.
         if (from == QLatin1String("preview"))
             QVERIFY2(!status.contains(QStringLiteral("Imprimindo")), qPrintable(status));

@@ -4,6 +4,7 @@
 #include "database/U_Global_Library.h"
 #include "engine/Devices.h"
 #include "engine/Layout.h"
+#include "engine/Viewer.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "reports/reception_monitoring/Tables.h"
@@ -14,7 +15,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -26,17 +26,6 @@ namespace {
 constexpr int labelLeft = 5;
 constexpr int labelWidth = 100;
 constexpr int labelHeight = 13;
-
-bool choosePrinterWithDialog(QPrinter &printer, int pageCount, QWidget *parent)
-{
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, std::max(1, pageCount));
-    dialog.setFromTo(1, std::max(1, pageCount));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    // Printing to a file is offered: a PDF, proposed in the documents folder.
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    return dialog.exec() == QDialog::Accepted;
-}
 
 } // namespace
 
@@ -142,7 +131,7 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
         m_parametrosDaExecucao);
 
     m_printerChooser = [this](QPrinter &printer, int pageCount) {
-        return choosePrinterWithDialog(printer, pageCount, this);
+        return engine::choosePrinterWithDialog(printer, pageCount, this);
     };
     setReportHandler([this](QObject *Sender) { B_VisualizaClick(Sender); });
 }
