@@ -65,8 +65,7 @@ void Viewer::setReport(Report *report)
     m_generation.reset();
     m_report = report;
     m_pageNumber = 0;
-    m_search.reset();
-    m_currentMatch = -1;
+    forgetMatches();
     updateScrollBars();
     viewport()->update();
     setStatus(QString());
@@ -80,8 +79,7 @@ void Viewer::PrintToDevices()
         return;
     m_generation.reset();
     m_pageNumber = 0;
-    m_search.reset();
-    m_currentMatch = -1;
+    forgetMatches();
     m_report->deviceType = QStringLiteral("Screen");
     m_generation = std::make_unique<Generation>(*m_report);
     emit pageCountChanged();
@@ -115,10 +113,13 @@ void Viewer::Cancel()
         m_generation->cancel();
 }
 
-void Viewer::finishGeneration()
+bool Viewer::finishGeneration()
 {
-    if (m_generation)
-        m_generation->waitForEnd();
+    if (!m_generation)
+        return true;
+    QPointer<Viewer> self(this);
+    m_generation->waitForEnd();
+    return !self.isNull();
 }
 
 bool Viewer::isGenerating() const
@@ -457,11 +458,7 @@ void Viewer::wheelEvent(QWheelEvent *event)
 
 void Viewer::Print()
 {
-    if (!m_report || !m_generation)
-        return;
-    QPointer<Viewer> self(this);
-    m_generation->waitForEnd();
-    if (!self)
+    if (!m_report || !m_generation || !finishGeneration())
         return;
     const int count = pageCount();
     QPrinter printer(QPrinter::HighResolution);
@@ -489,11 +486,7 @@ void Viewer::Print()
 
 void Viewer::exportPdf(const QString &fileName, PdfFormat format)
 {
-    if (!m_generation)
-        return;
-    QPointer<Viewer> self(this);
-    m_generation->waitForEnd();
-    if (!self)
+    if (!m_generation || !finishGeneration())
         return;
     writePdf(*m_generation->document(), fileName, format);
 }
@@ -538,6 +531,12 @@ int Viewer::matchCountOnPage(int pageNumber) const
 {
     const auto [first, last] = m_search.matchesOnPage(pageNumber);
     return int(last - first);
+}
+
+void Viewer::forgetMatches()
+{
+    m_search.reset();
+    m_currentMatch = -1;
 }
 
 void Viewer::searchNewPages()

@@ -44,9 +44,10 @@ public:
     void PrintToDevices();
     // Stops generating; the pages complete so far stay.
     void Cancel();
-    // Lays out the rest of the report before returning, still handling events (the window may
-    // go meanwhile); an error of that layout reaches the caller.
-    void finishGeneration();
+    // Lays out the rest of the report before returning, still handling events; false when the
+    // viewer went meanwhile (its window closed), and nothing of it may be touched then. An error
+    // of that layout reaches the caller.
+    bool finishGeneration();
     bool isGenerating() const;
 
     void FirstPage();
@@ -150,6 +151,8 @@ private:
     void setStatus(const QString &status);
     void updateStatus();
     void updateScrollBars();
+    // A new generation: its pages are searched from the first again, for the same text.
+    void forgetMatches();
     // Follows the generation: the pages laid out since are searched too.
     void searchNewPages();
     void showMatch(int index);

@@ -603,23 +603,11 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == E_Localizar && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool back = key->modifiers() & Qt::ShiftModifier;
-        switch (key->key()) {
-        case Qt::Key_Escape:
-            platform::runReportingErrors([this] { E_LocalizarExit(E_Localizar); });
+        bool handled = false;
+        platform::runReportingErrors(
+            [&] { handled = E_LocalizarKeyDown(E_Localizar, key->key(), key->modifiers()); });
+        if (handled)
             return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            platform::runReportingErrors([&] {
-                if (back)
-                    SpeedButton7Click(E_Localizar);
-                else
-                    SpeedButton8Click(E_Localizar);
-            });
-            return true;
-        default:
-            break;
-        }
     }
     // The pop-up menu's shortcuts win over the boxes' own keys (Ctrl+Z is no undo here).
     if ((watched == NumEdit1 || watched == E_Localizar) &&
@@ -778,10 +766,8 @@ void TCF_Preview7::saveTables(const PdfFileChoice &choice)
             QStringLiteral("Este relatório só pode ser salvo em PDF: não foi gravado %1.")
                 .arg(QDir::toNativeSeparators(choice.file)));
     // The form reads the legends again as the summary band does; the pages are laid out first,
-    // so that the two never read them at the same time.
-    const QPointer<TCF_Preview7> self(this);
-    ppViewer1->finishGeneration();
-    if (!self)
+    // so that the two never read them at the same time. The viewer goes only with this window.
+    if (!ppViewer1->finishGeneration())
         return;
     if (choice.table == TableType::Workbook)
         m_tableFileWriter->writeWorkbook(choice.file);
@@ -826,6 +812,24 @@ void TCF_Preview7::E_LocalizarExit(QObject *)
         m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
     else
         NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TCF_Preview7::E_LocalizarKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift)
+{
+    switch (Key) {
+    case Qt::Key_Escape:
+        E_LocalizarExit(Sender);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Shift & Qt::ShiftModifier)
+            SpeedButton7Click(Sender);
+        else
+            SpeedButton8Click(Sender);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TCF_Preview7::SpeedButton7Click(QObject *)

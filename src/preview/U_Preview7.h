@@ -137,6 +137,9 @@ public:
     void E_LocalizarChange(QObject *Sender);
     // Closes the find box, ends the search and gives the focus back to where it was before.
     void E_LocalizarExit(QObject *Sender);
+    // A key pressed in the find box: Esc closes it, Enter (Shift+Enter) goes to the next
+    // (previous) match. True when the window handled it.
+    bool E_LocalizarKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
     void SpeedButton7Click(QObject *Sender);
     void SpeedButton8Click(QObject *Sender);
     void ppViewer1MatchesChange(QObject *Sender);
