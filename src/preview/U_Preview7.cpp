@@ -274,15 +274,15 @@ void TCF_Preview7::buildToolBar()
     B_SalvarPdf = addCommandButton(QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar PDF"),
                                    QStringLiteral("Salvar o relatório em um arquivo PDF"),
                                    QStyle::SP_DialogSaveButton);
-    B_SalvarPdf->setFixedWidth(87);
+    widenToCaption(B_SalvarPdf);
     B_Localizar = addCommandButton(QStringLiteral("B_Localizar"), QStringLiteral("Localizar"),
                                    QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
                                    QStyle::SP_FileDialogContentsView);
-    B_Localizar->setFixedWidth(87);
+    widenToCaption(B_Localizar);
     B_Miniaturas = addCommandButton(QStringLiteral("B_Miniaturas"), QStringLiteral("Miniaturas"),
                                     QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"),
                                     QStyle::SP_FileDialogListView);
-    B_Miniaturas->setFixedWidth(87);
+    widenToCaption(B_Miniaturas);
     B_Miniaturas->setCheckable(true);
 
     onClick(B_Sair, &TCF_Preview7::B_SairClick);
@@ -290,6 +290,14 @@ void TCF_Preview7::buildToolBar()
     onClick(B_SalvarPdf, &TCF_Preview7::B_SalvarPdfClick);
     onClick(B_Miniaturas, &TCF_Preview7::B_MiniaturasClick);
     onClick(B_Localizar, &TCF_Preview7::B_LocalizarClick);
+}
+
+// The window's own commands are as wide as their captions need and no wider, so that at the
+// window's restored width every one still shows in the tool bar.
+void TCF_Preview7::widenToCaption(QToolButton *button)
+{
+    const int captionWidth = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+    button->setFixedWidth(std::max(button->width(), captionWidth));
 }
 
 QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,

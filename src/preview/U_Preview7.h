@@ -166,6 +166,7 @@ private:
     void updateStatusLine();
     bool findBoxOpen() const;
     void buildPopupMenu();
+    static void widenToCaption(QToolButton *button);
     QToolButton *addCommandButton(const QString &name, const QString &caption, const QString &hint,
                                   QStyle::StandardPixmap picture);
     // A picture-only button of a group panel (page group, find box).

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -402,6 +403,23 @@ private slots:
             QCOMPARE(viewer().verticalPosition(), bottom());
         else
             QVERIFY(viewer().verticalPosition() > 0);
+    }
+
+    // At the window's restored size every command of the tool bar shows, none pushed into the
+    // tool bar's overflow menu.
+    void toolBarShowsEveryCommandWhenRestored()
+    {
+        QCOMPARE(preview->size(), QSize(941, 658));
+        const auto buttons =
+            preview->ToolBar1->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+        QStringList hidden;
+        for (const QToolButton *button : buttons) {
+            // The overflow menu's own button shows only when something did not fit.
+            const bool overflowButton = button->objectName().startsWith(QLatin1String("qt_"));
+            if (!overflowButton && !button->isVisible())
+                hidden << button->objectName();
+        }
+        QCOMPARE(hidden, QStringList());
     }
 
     // The page area takes the focus only from a click: Tab still goes from the page box to the
