@@ -46,6 +46,11 @@ void Library::ensureApplication()
 {
     if (!QApplication::instance()) {
         m_ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+        // The library's windows all belong to the hidden owner window, so Qt would take a box
+        // without a parent (an error box while no window is active) for the last window: closing
+        // it would end a host's main loop and with it the preview and the form running in it.
+        // The library's windows end their loops themselves.
+        QApplication::setQuitOnLastWindowClosed(false);
     }
     if (!m_ownerWindow) {
         m_ownerWindow = std::make_unique<QWidget>();
