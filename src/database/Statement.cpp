@@ -7,6 +7,25 @@
 
 namespace database {
 
+QString serverReason(const QSqlError &error)
+{
+    QString words = error.databaseText().trimmed();
+    // The PostgreSQL driver ends the server's words with the error's code in parentheses: an
+    // empty pair when the session ended before the server could give one.
+    if (words.endsWith(QLatin1String("()")))
+        words.chop(2);
+    // libpq indents its hint lines.
+    QStringList lines;
+    for (const QString &line : words.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    if (!lines.isEmpty())
+        return lines.join(QLatin1Char('\n'));
+    const QString driverWords = error.driverText().trimmed();
+    return driverWords.isEmpty() ? error.text() : driverWords;
+}
+
 Statement::Statement(Connection &connection, const QString &name)
     : m_connection(connection), m_query(connection.database())
 {
@@ -119,10 +138,7 @@ void Statement::close()
 
 void Statement::fail(const QString &operation) const
 {
-    const QSqlError error = m_query.lastError();
-    QString reason = error.databaseText().trimmed();
-    if (reason.isEmpty())
-        reason = error.text();
+    QString reason = serverReason(m_query.lastError());
     // A statement that failed because the session is gone is not run again (it may have changed
     // data before the server went away); the connection closes so that the next use connects
     // again with the full session set-up.

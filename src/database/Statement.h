@@ -8,7 +8,13 @@
 #include <QVariant>
 #include <vector>
 
+class QSqlError;
+
 namespace database {
+
+// What the server said of a failed statement, as the user reads it in an error box: without the
+// driver's empty code and libpq's indentation; the driver's own text when the server said nothing.
+QString serverReason(const QSqlError &error);
 
 // A temporary statement on the library's connection. It lives on the stack, so it is freed on
 // every path, also when it throws. Creating one on a closed connection opens it first.

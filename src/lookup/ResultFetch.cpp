@@ -1,5 +1,6 @@
 #include "lookup/ResultFetch.h"
 
+#include "database/Statement.h"
 #include "forms/MemoryDataSet.h"
 #include "lookup/PostgresFetch.h"
 #include "platform/Errors.h"
@@ -73,9 +74,7 @@ void failLookup(const QString &reason)
 
 void failLookup(const QSqlQuery &query)
 {
-    const QSqlError error = query.lastError();
-    const QString reason = error.databaseText().trimmed();
-    failLookup(reason.isEmpty() ? error.text() : reason);
+    failLookup(database::serverReason(query.lastError()));
 }
 
 QStringList columnNames(const QSqlDatabase &database, const QStringList &lines)

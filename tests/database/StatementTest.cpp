@@ -4,6 +4,7 @@
 #include "database/U_Global_Library.h"
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QTest>
 
 // A statement's parameters as the report's statements use them: a name may occur several times
@@ -84,6 +85,35 @@ private slots:
         q.open();
         QCOMPARE(q.value(QStringLiteral("A")).toInt(), 5);
         QCOMPARE(q.value(QStringLiteral("E")).toInt(), 50);
+    }
+
+    // The server's words of a failure as the error box shows them.
+    void serverReasonReadsAsTheServerSaidIt_data()
+    {
+        QTest::addColumn<QString>("databaseText");
+        QTest::addColumn<QString>("driverText");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("with the error's code") << "ERRO:  relação \"navro.x\" não existe\n(42P01)"
+                                               << "QPSQL: Unable to create query"
+                                               << "ERRO:  relação \"navro.x\" não existe\n(42P01)";
+        QTest::newRow("session ended: no code, indented hint")
+            << "FATAL:  terminating connection due to administrator command\nserver closed the "
+               "connection unexpectedly\n\tThis probably means the server terminated "
+               "abnormally\n\tbefore or while processing the request.\n()"
+            << "QPSQL: Unable to prepare statement"
+            << "FATAL:  terminating connection due to administrator command\nserver closed the "
+               "connection unexpectedly\nThis probably means the server terminated "
+               "abnormally\nbefore or while processing the request.";
+        QTest::newRow("the server said nothing") << "()"
+                                                 << "QPSQL: Unable to prepare statement"
+                                                 << "QPSQL: Unable to prepare statement";
+    }
+    void serverReasonReadsAsTheServerSaidIt()
+    {
+        QFETCH(QString, databaseText);
+        QFETCH(QString, driverText);
+        QFETCH(QString, reason);
+        QCOMPARE(database::serverReason(QSqlError(driverText, databaseText)), reason);
     }
 };
 

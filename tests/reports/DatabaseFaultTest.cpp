@@ -297,6 +297,9 @@ private slots:
             failure = e.text();
         }
         QVERIFY2(failure.contains(failing), qPrintable(failure));
+        // The server's words as they read, not the driver's empty error code or libpq's tabs.
+        QVERIFY2(!failure.contains(QStringLiteral("()")) && !failure.contains(QLatin1Char('\t')),
+                 qPrintable(failure));
         if (stepsBefore < 3)
             QVERIFY2(failure.contains(QStringLiteral("conexão com o banco de dados perdida")),
                      qPrintable(failure));
