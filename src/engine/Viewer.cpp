@@ -398,18 +398,22 @@ void Viewer::paintEvent(QPaintEvent *)
     paintMatches(painter, *shown, page);
 }
 
+QRectF Viewer::matchRect(const Document &document, const TextMatch &match, const QRectF &page) const
+{
+    const QRectF box = matchBox(document, match);
+    return QRectF(page.topLeft() + box.topLeft() * scale(), box.size() * scale());
+}
+
 void Viewer::paintMatches(QPainter &painter, const Document &document, const QRectF &page)
 {
     const auto [first, last] = m_search.matchesOnPage(m_pageNumber);
     if (first == last)
         return;
-    const double zoom = scale();
     // Multiplied into the page: the marks colour the paper and leave the letters black.
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.setPen(Qt::NoPen);
     for (qsizetype index = first; index < last; ++index) {
-        const QRectF box = matchBox(document, m_search.matches()[size_t(index)]);
-        const QRectF shown(page.topLeft() + box.topLeft() * zoom, box.size() * zoom);
+        const QRectF shown = matchRect(document, m_search.matches()[size_t(index)], page);
         const bool current = index == m_currentMatch;
         painter.setBrush(QColor::fromRgb(current ? currentMatchColour : otherMatchColour));
         painter.drawRect(shown.adjusted(-1, 0, 1, 0));
@@ -562,17 +566,16 @@ void Viewer::showMatch(int index)
         GotoPage(match.page);
     // Scrolled only as far as needed: a match in sight stays where it is, one out of sight
     // comes to the middle.
-    const QRectF box = matchBox(*shown, match);
-    const double zoom = scale();
-    const QRectF onPage(QPointF(m_deadSpace, m_deadSpace) + box.topLeft() * zoom,
-                        box.size() * zoom);
-    const QRectF inSight(horizontalScrollBar()->value(), verticalScrollBar()->value(),
-                         viewport()->width(), viewport()->height());
-    if (onPage.top() < inSight.top() || onPage.bottom() > inSight.bottom())
-        verticalScrollBar()->setValue(int(std::lround(onPage.center().y() - inSight.height() / 2)));
-    if (onPage.left() < inSight.left() || onPage.right() > inSight.right())
+    const QRectF onScreen = matchRect(*shown, match, pageRect());
+    const QRectF inSight = viewport()->rect();
+    if (onScreen.top() < inSight.top() || onScreen.bottom() > inSight.bottom())
+        verticalScrollBar()->setValue(
+            verticalScrollBar()->value() +
+            int(std::lround(onScreen.center().y() - inSight.center().y())));
+    if (onScreen.left() < inSight.left() || onScreen.right() > inSight.right())
         horizontalScrollBar()->setValue(
-            int(std::lround(onPage.center().x() - inSight.width() / 2)));
+            horizontalScrollBar()->value() +
+            int(std::lround(onScreen.center().x() - inSight.center().x())));
     viewport()->update();
 }
 

@@ -156,6 +156,8 @@ private:
     // Follows the generation: the pages laid out since are searched too.
     void searchNewPages();
     void showMatch(int index);
+    // Where a match shows in the viewport when the page is painted at page (see pageRect).
+    QRectF matchRect(const Document &document, const TextMatch &match, const QRectF &page) const;
     void paintMatches(QPainter &painter, const Document &document, const QRectF &page);
     QSizeF pageSize() const;
     QRectF pageRect() const;
