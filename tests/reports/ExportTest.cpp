@@ -169,6 +169,12 @@ private slots:
             << "--observation só vale com --pdf ARQUIVO ou --pdfa ARQUIVO.";
         QTest::newRow("option without value")
             << base + QStringList{"--date", "2026-12-08", "--csv"} << "precisa de um valor";
+        QTest::newRow("empty file name beside a good one")
+            << base + QStringList{"--date", "2026-12-08", "--pdf", "x.pdf", "--csv", ""}
+            << "Informe --csv ARQUIVO: o nome do arquivo está vazio.";
+        QTest::newRow("empty archive name")
+            << base + QStringList{"--date", "2026-12-08", "--pdfa", ""}
+            << "Informe --pdfa ARQUIVO: o nome do arquivo está vazio.";
         QTest::newRow("repeated option")
             << base + QStringList{"--date", "2026-12-08", "--line", "2", "--csv", "x.csv"}
             << "Opção --line repetida";

@@ -82,6 +82,16 @@ QString required(const QMap<QString, QString> &options, const QString &name, con
     return value;
 }
 
+// A file to write, or none when the option is absent. An empty name (a script whose path
+// variable came out empty) is refused: skipping that file would look like a full export.
+QString outputPath(const QMap<QString, QString> &options, const QString &name)
+{
+    if (options.contains(name) && options.value(name).isEmpty())
+        throw UsageError(
+            QStringLiteral("Informe %1 ARQUIVO: o nome do arquivo está vazio.").arg(name));
+    return options.value(name);
+}
+
 // One of the fixed words of an option, or its default when the option is absent.
 bool choice(const QMap<QString, QString> &options, const QString &name, const QString &whenTrue,
             const QString &whenFalse, bool byDefault)
@@ -124,10 +134,10 @@ ExportRequest exportRequest(const QStringList &arguments)
     request.parameters.ordemDataChegada =
         choice(options, QStringLiteral("--order"), QStringLiteral("chegada"),
                QStringLiteral("lote"), false);
-    request.csvPath = options.value(QStringLiteral("--csv"));
-    request.xlsxPath = options.value(QStringLiteral("--xlsx"));
-    request.pdfPath = options.value(QStringLiteral("--pdf"));
-    request.pdfaPath = options.value(QStringLiteral("--pdfa"));
+    request.csvPath = outputPath(options, QStringLiteral("--csv"));
+    request.xlsxPath = outputPath(options, QStringLiteral("--xlsx"));
+    request.pdfPath = outputPath(options, QStringLiteral("--pdf"));
+    request.pdfaPath = outputPath(options, QStringLiteral("--pdfa"));
     request.observacao = options.value(QStringLiteral("--observation"));
     if (request.csvPath.isEmpty() && request.xlsxPath.isEmpty() && request.pdfPath.isEmpty() &&
         request.pdfaPath.isEmpty())
