@@ -26,7 +26,14 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-winpath() { winepath -w "$1" 2>/dev/null; }
+# A Windows program's name for a path here: the prefix's drive Z: is this machine's root. No
+# winepath process for each name: one that fails now and then (Wine starting up or going away
+# between programs) leaves an empty name, and an empty --csv is a file not asked for.
+winpath() {
+    local path
+    path=$(realpath -m -- "$1")
+    printf 'Z:%s\n' "${path//\//\\}"
+}
 
 # The plant database and a clean folder for a scenario's files.
 CONNECTION= SETTINGS=
@@ -41,7 +48,11 @@ prepare_plant() {
 }
 
 prepare_prefix() {
-    [ -f "$WINEPREFIX/system.reg" ] && return 0
+    if [ -f "$WINEPREFIX/system.reg" ]; then
+        [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] \
+            || fail "the drive Z: of $WINEPREFIX is not this machine's root"
+        return 0
+    fi
     echo "making the Wine prefix $WINEPREFIX (about 20 s, once)"
     wineboot -i >/dev/null 2>&1 || fail "wineboot could not make $WINEPREFIX"
     # A workstation has Arial; here its metric-compatible stand-in takes its place, as
@@ -49,6 +60,8 @@ prepare_prefix() {
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ \
         /d "Liberation Sans" /f >/dev/null 2>&1 || fail "the Arial replacement could not be set"
     wineserver -w
+    [ "$(readlink "$WINEPREFIX/dosdevices/z:")" = / ] \
+        || fail "wineboot made no drive Z: for this machine's root in $WINEPREFIX"
 }
 
 # Runs a Windows program of the dist folder with its arguments, from that folder as a host's
