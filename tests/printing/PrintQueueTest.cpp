@@ -170,13 +170,6 @@ QString difference(const QList<Word> &exported, const QList<Word> &printed, Turn
     return QString();
 }
 
-void selectLine(Form &form, double id)
-{
-    const int index = form.DBLookupComboBoxLinha->findData(id);
-    QVERIFY2(index >= 0, qPrintable(QString::number(id)));
-    form.DBLookupComboBoxLinha->setCurrentIndex(index);
-}
-
 // What the print dialog does when the user picks a queue and accepts: the printer is that queue
 // and no file.
 bool chooseQueue(QPrinter &printer, const QString &queue)

@@ -1,4 +1,5 @@
 #include "DemoPlant.h"
+#include "ReadBack.h"
 #include "SmallDisk.h"
 
 #include "database/Statement.h"
@@ -77,20 +78,15 @@ private:
 };
 #endif
 
-// One member of the workbook's zip archive, as unzip prints it.
 QString readText(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(readBytes(path));
 }
 
-QString archiveMember(const QString &archive, const QString &member)
+// One member of the workbook's zip archive as text.
+QString archiveText(const QString &archive, const QString &member)
 {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    return QString::fromUtf8(archiveMember(archive, member));
 }
 
 // The spreadsheet's day number of a date: days since 30/12/1899.
@@ -128,15 +124,7 @@ class ExportDbTest : public QObject
     std::unique_ptr<PlantDatabase> m_plant;
     QTemporaryDir m_dir;
 
-    QString connectionFile(const QString &text)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("connection-%1.txt").arg(qHash(text)));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the connection text");
-        file.write(text.toUtf8());
-        return path;
-    }
+    QString connectionFile(const QString &text) { return writeConnectionFile(m_dir.path(), text); }
 
 private slots:
     void initTestCase()
@@ -227,17 +215,17 @@ private slots:
             reportHost({"export", "--connection", connectionFile(m_plant->connectionText()),
                         "--line", "1", "--date", "2026-12-08", "--xlsx", path});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        const QString workbook = archiveMember(path, QStringLiteral("xl/workbook.xml"));
+        const QString workbook = archiveText(path, QStringLiteral("xl/workbook.xml"));
         QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Relatório\" sheetId=\"1\"")));
         QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Habilitações\" sheetId=\"2\"")));
         QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Motivos\" sheetId=\"3\"")));
         // The destination legend's first row: priority 1, HIL, its description, 22 animals.
-        const QString legend = archiveMember(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+        const QString legend = archiveText(path, QStringLiteral("xl/worksheets/sheet2.xml"));
         QVERIFY2(legend.contains(QStringLiteral("<c r=\"A2\"><v>1</v></c>")), qPrintable(legend));
         QVERIFY(legend.contains(QStringLiteral("<c r=\"D2\"><v>22</v></c>")));
         QVERIFY(legend.contains(QStringLiteral("<c r=\"D5\"><v>30</v></c>")));
         // The report's P_DATA_ABATE (column E) is a date cell.
-        const QString rows = archiveMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString rows = archiveText(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(QRegularExpression(QStringLiteral("<c r=\"E2\" s=\"\\d+\"><v>%1</v></c>")
                                        .arg(serialDay(QDate(2026, 12, 8))))
                     .match(rows)
@@ -437,13 +425,13 @@ private slots:
                                   {QStringLiteral("Habilitações"), &rows},
                                   {QStringLiteral("Motivos"), &empty}});
 
-        const QString workbook = archiveMember(path, QStringLiteral("xl/workbook.xml"));
+        const QString workbook = archiveText(path, QStringLiteral("xl/workbook.xml"));
         QVERIFY2(workbook.contains(QStringLiteral("<sheet name=\"Relatório\" sheetId=\"1\"")),
                  qPrintable(workbook));
         QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Habilitações\" sheetId=\"2\"")));
         QVERIFY(workbook.contains(QStringLiteral("<sheet name=\"Motivos\" sheetId=\"3\"")));
 
-        const QString sheet = archiveMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QString sheet = archiveText(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         // Header row frozen.
         QVERIFY2(sheet.contains(QStringLiteral("ySplit=\"1\"")), qPrintable(sheet));
         // Numbers are numbers: no type attribute, the value itself.
@@ -458,13 +446,13 @@ private slots:
         QVERIFY(dateTime.match(sheet).hasMatch());
         // Nulls leave their cell out; texts are shared strings, the single space among them.
         QVERIFY(!sheet.contains(QStringLiteral("r=\"K2\"")));
-        const QString strings = archiveMember(path, QStringLiteral("xl/sharedStrings.xml"));
+        const QString strings = archiveText(path, QStringLiteral("xl/sharedStrings.xml"));
         QVERIFY(strings.contains(QStringLiteral("Fazenda São João")));
         QVERIFY(strings.contains(QStringLiteral("<t xml:space=\"preserve\"> </t>")));
         // The text column is as wide as its text (16 characters) and some.
         QVERIFY2(sheet.contains(QStringLiteral("<col min=\"9\" max=\"9\" width=\"18")),
                  qPrintable(sheet));
-        const QString styles = archiveMember(path, QStringLiteral("xl/styles.xml"));
+        const QString styles = archiveText(path, QStringLiteral("xl/styles.xml"));
         QVERIFY(styles.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
     }
 };

@@ -5,8 +5,11 @@
 
 #include "platform/ErrorHandler.h"
 #include "preview/U_Preview7.h"
+#include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
+#include <QComboBox>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -37,4 +40,12 @@ inline void whenPreviewShows(std::function<void()> action)
         }
     });
     timer->start();
+}
+
+// Picks the production line with that id in the report form's list, as the user does.
+inline void selectLine(TF_RMonitoramentoDiarioRastreabilidadeV8 &form, double id)
+{
+    const int index = form.DBLookupComboBoxLinha->findData(id);
+    QVERIFY2(index >= 0, qPrintable(QString::number(id)));
+    form.DBLookupComboBoxLinha->setCurrentIndex(index);
 }

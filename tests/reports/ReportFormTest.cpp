@@ -1,6 +1,7 @@
 #include "DemoLibrary.h"
 #include "FormTestTools.h"
 #include "PageText.h"
+#include "ReadBack.h"
 #include "SmallDisk.h"
 
 #include "database/U_Global_Library.h"
@@ -66,30 +67,7 @@ public:
     QList<QDate> ranWith;
 };
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One member of a workbook's zip archive, as unzip prints it.
-QByteArray archiveMember(const QString &archive, const QString &member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, member});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
 using TableType = TCF_Preview7::TableType;
-
-void selectLine(Form &form, double id)
-{
-    const int index = form.DBLookupComboBoxLinha->findData(id);
-    QVERIFY2(index >= 0, qPrintable(QString::number(id)));
-    form.DBLookupComboBoxLinha->setCurrentIndex(index);
-}
 
 } // namespace
 
@@ -100,16 +78,6 @@ class ReportFormTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<DemoLibrary> m_demo;
-
-    // The connection text of the demo plant in a file, for report-host.
-    QString connectionFile(const QTemporaryDir &dir)
-    {
-        const QString path = dir.filePath(QStringLiteral("conexao.txt"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(m_demo->plant.connectionText().toUtf8());
-        return path;
-    }
 
     // Runs line 1 on 08/12/2026 into the preview and saves it there as file in that type;
     // returns the error boxes shown.
@@ -623,8 +591,9 @@ private slots:
         const QString exported = hostDir.filePath(fileName);
         QProcess host;
         host.start(qEnvironmentVariable("NAVRO_BINARY_DIR") + "/tools/report-host",
-                   {"export", "--connection", connectionFile(hostDir), "--line", "1", "--date",
-                    "2026-12-08", exportOption, exported});
+                   {"export", "--connection",
+                    writeConnectionFile(hostDir.path(), m_demo->plant.connectionText()), "--line",
+                    "1", "--date", "2026-12-08", exportOption, exported});
         QVERIFY(host.waitForFinished(120000));
         QVERIFY2(host.exitCode() == 0, host.readAllStandardError().constData());
         if (TableType(table) == TableType::Csv) {
