@@ -4,6 +4,7 @@
 #include "database/ServerUtilities.h"
 #include "database/U_Global_Library.h"
 #include "host/ConnectionText.h"
+#include "host/QtTranslation.h"
 #include "host/ReportEntry.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
@@ -52,6 +53,9 @@ void Library::ensureApplication()
         // it would end a host's main loop and with it the preview and the form running in it.
         // The library's windows end their loops themselves.
         QApplication::setQuitOnLastWindowClosed(false);
+        // Every text of the library is Portuguese; Qt's own windows (the file and print dialogs)
+        // follow. A host's own application is the host's to translate.
+        installQtTranslation(*m_ownApplication);
     }
     if (!m_ownerWindow) {
         m_ownerWindow = std::make_unique<QWidget>();

@@ -45,6 +45,8 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     cxDateEditDataAbate = new controls::DateEdit(this);
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
     cxDateEditDataAbate->setCalendarPopup(true);
+    // The calendar's month and day names in the library's language, whatever the system's.
+    cxDateEditDataAbate->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     cxDateEditDataAbate->setGeometry(111, 110, 140, 21);
 
     lblObservacao = addLabel(QStringLiteral("lblObservacao"), QStringLiteral("Observação"), 137);
