@@ -13,7 +13,7 @@ class FormLanguageTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
 
     void calendarNamesInPortuguese_data()
     {
@@ -35,6 +35,7 @@ private slots:
         QVERIFY(monthButton);
         QCOMPARE(monthButton->text(), month);
         QCOMPARE(calendar->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("seg."));
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
     }
 };
 
