@@ -2,8 +2,11 @@
 #define V95396_IR20391_H
 
 /* The report library's exports. Each returns 0 when done and non-zero when it failed; the
- * failure's text is then kept for LastErrorMessage. A host that declares them as returning
- * nothing is unaffected. Call them from the host's user-interface thread only. */
+ * failure's text is then kept for LastErrorMessage and shown in the library's error box. A host
+ * that declares them as returning nothing is unaffected and its user still sees the failure; a
+ * host that reads the codes and shows the text itself puts "errors=codes" in the section [host]
+ * of the library's settings file, and no box is shown. Call them from the host's
+ * user-interface thread only. */
 
 #if defined(_WIN32)
 #define V95396_CALL __stdcall

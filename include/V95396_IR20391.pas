@@ -10,8 +10,16 @@
     6. unload the library (the dynamic binding: UnloadV95396_IR20391).
 
   Every export returns 0 when done and non-zero when it failed; LastErrorMessage then gives the
-  reason. A host that declares the exports as procedures, as older hosts do, only loses the
-  code. No exception crosses the library's boundary.
+  reason. The library also shows that reason in its own error box, so that a host that declares
+  the exports as procedures, as older hosts do, still lets the user see it. A host that reads
+  the codes and shows the reason itself says so in the library's settings file
+  (V95396_IR20391.ini beside the library, or the file named by V95396_IR20391_CONFIG):
+
+    [host]
+    errors=codes
+
+  and the library then shows no box for a failed call. No exception crosses the library's
+  boundary.
 
   Binding: by default the exports are bound statically (the program does not start without the
   library). Define V95396_DYNAMIC (-dV95396_DYNAMIC, or Project Options > Conditional defines)

@@ -58,4 +58,16 @@ LibrarySettings LibrarySettings::loadFrom(const QString &path)
     return settings;
 }
 
+bool LibrarySettings::hostReadsErrorCodes()
+{
+    const QString path = defaultFilePath();
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QSettings file(path, QSettings::IniFormat);
+    return file.value(QStringLiteral("host/errors"))
+               .toString()
+               .trimmed()
+               .compare(QLatin1String("codes"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace database

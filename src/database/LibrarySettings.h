@@ -13,6 +13,8 @@ namespace database {
 //   [role]
 //   name=NAVRO_USER
 //   password=...            ; read only when the file is private to its owner
+//   [host]
+//   errors=codes            ; the host reads the exports' codes itself: no error box
 struct LibrarySettings
 {
     QString filePath;
@@ -25,6 +27,12 @@ struct LibrarySettings
     static LibrarySettings load();
     static LibrarySettings loadFrom(const QString &path);
     static QString defaultFilePath();
+
+    // True when the settings file says that the host reads the exports' return codes and
+    // LastErrorMessage itself ([host] errors=codes), so that a failed export shows no error box.
+    // Read on its own, never failing: a file that the connect would refuse still tells how the
+    // host wants to hear of that refusal.
+    static bool hostReadsErrorCodes();
 };
 
 } // namespace database

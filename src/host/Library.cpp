@@ -1,8 +1,10 @@
 #include "host/Library.h"
 
+#include "database/LibrarySettings.h"
 #include "database/ServerUtilities.h"
 #include "database/U_Global_Library.h"
 #include "host/ConnectionText.h"
+#include "host/QtTranslation.h"
 #include "host/ReportEntry.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/C_PesquisaGlobal7Report.h"
@@ -51,6 +53,9 @@ void Library::ensureApplication()
         // it would end a host's main loop and with it the preview and the form running in it.
         // The library's windows end their loops themselves.
         QApplication::setQuitOnLastWindowClosed(false);
+        // Every text of the library is Portuguese; Qt's own windows (the file and print dialogs)
+        // follow. A host's own application is the host's to translate.
+        installQtTranslation(*m_ownApplication);
     }
     if (!m_ownerWindow) {
         m_ownerWindow = std::make_unique<QWidget>();
@@ -110,9 +115,11 @@ void Library::ShowReport(bool modal)
             QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
         if (m_clockWarning)
             m_clockWarning(m_ownerWindow.get(), text);
-        else
+        else if (platform::canShowModalBoxes())
             QMessageBox::warning(m_ownerWindow.get(), QStringLiteral("Aviso"), text,
                                  QMessageBox::Ok);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
     form->exec();
@@ -184,12 +191,27 @@ int Library::runExport(const std::function<void()> &call) noexcept
         m_lastError.clear();
         return 0;
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
         try {
-            m_lastError = platform::errorText(std::current_exception()).toUtf8();
+            m_lastError = platform::errorText(error).toUtf8();
         } catch (...) {
             m_lastError = "Erro desconhecido";
         }
+        showUnlessHostReadsCodes(error);
         return 1;
+    }
+}
+
+void Library::showUnlessHostReadsCodes(std::exception_ptr error) noexcept
+{
+    // A host written for exports that return nothing never looks at the code: the user would
+    // click for the report and see nothing happen. A host that reads the codes says so in the
+    // settings and shows the text itself.
+    try {
+        if (!database::LibrarySettings::hostReadsErrorCodes())
+            platform::handleError(error);
+    } catch (...) {
+        // The code and the text still reach the host.
     }
 }
 

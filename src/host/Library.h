@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -57,7 +58,9 @@ public:
     // ending, nothing of Qt is touched any more.
     void unload();
 
-    // Runs one export: never lets an exception escape, keeps the failure's text for the host.
+    // Runs one export: never lets an exception escape, keeps the failure's text for the host and
+    // shows it in the library's error box too, unless the settings say that the host reads the
+    // codes ([host] errors=codes). A silent abort shows nothing either way.
     int runExport(const std::function<void()> &call) noexcept;
     const QByteArray &lastError() const { return m_lastError; }
 
@@ -66,6 +69,7 @@ private:
     ~Library();
     void ensureApplication();
     void abandonQtObjects();
+    static void showUnlessHostReadsCodes(std::exception_ptr error) noexcept;
 
     bool m_started = false;
     bool m_exited = false;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace platform {
 
@@ -11,6 +12,12 @@ namespace {
 
 void showMessageBox(const QString &text)
 {
+    if (!canShowModalBoxes()) {
+        // Nobody could close the box: the text goes where a program without a screen reports.
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
     QWidget *parent = QApplication::activeWindow();
     QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
 }
@@ -22,6 +29,14 @@ ErrorPresenter &presenter()
 }
 
 } // namespace
+
+bool canShowModalBoxes()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString screen = QGuiApplication::platformName();
+    return screen != QLatin1String("offscreen") && screen != QLatin1String("minimal");
+}
 
 QString errorText(std::exception_ptr error)
 {

@@ -12,8 +12,14 @@ QString errorText(std::exception_ptr error);
 
 bool isSilentAbort(std::exception_ptr error);
 
+// False where nobody could ever close a modal box: without a widget application, or on Qt's
+// platforms without a screen (offscreen, minimal), where tests and command-line tools run. A box
+// there would wait for ever.
+bool canShowModalBoxes();
+
 // The one place where an error that reached the top of a user action is shown: a silent abort is
-// swallowed, anything else appears in a message box. Tests replace the presenter.
+// swallowed, anything else appears in a message box (on standard error where no box can be
+// shown). Tests replace the presenter.
 void handleError(std::exception_ptr error);
 
 // Runs a user action the way the application runs an event: whatever it raises goes to

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdlib>
@@ -123,6 +124,34 @@ QByteArray toAnsi(const QString &text)
     for (const char32_t c : text.toUcs4())
         bytes.append(encodeWindows1252(c));
     return bytes;
+#endif
+}
+
+QString resolvedFilePath(const QString &path)
+{
+    // As many links as the system itself follows before it gives up on a loop.
+    constexpr int linksFollowed = 40;
+    QString resolved = QFileInfo(path).absoluteFilePath();
+    for (int link = 0; link < linksFollowed; ++link) {
+        const QFileInfo file(resolved);
+        if (file.exists()) {
+            resolved = file.canonicalFilePath();
+            break;
+        }
+        if (!file.isSymbolicLink()) {
+            const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+            if (!folder.isEmpty())
+                resolved = QDir(folder).filePath(file.fileName());
+            break;
+        }
+        // A link to a file not written yet: writing through it makes its target.
+        resolved = file.symLinkTarget();
+    }
+    resolved = QDir::cleanPath(resolved);
+#ifdef _WIN32
+    return resolved.toCaseFolded();
+#else
+    return resolved;
 #endif
 }
 

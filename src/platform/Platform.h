@@ -22,6 +22,12 @@ QByteArray toAnsi(const QString &text);
 // file's access list is left to the folder it lives in, so this answers true).
 bool isPrivateFile(const QString &path);
 
+// The file that path names, as the system finds it: symbolic links followed, the file's own
+// too when it does not exist yet (a link to a file still to be written), and a file not there
+// yet named in its folder's resolved path; on Windows with the letter case folded, since its
+// file systems ignore it (POSIX names keep theirs). Two paths with the same answer are one file.
+QString resolvedFilePath(const QString &path);
+
 // Call both once when the library file is loaded: reserveProcessExitMarker() before the objects
 // whose clean-up asks processIsExiting() are created, watchProcessExit() after them. Afterwards
 // processIsExiting() tells a process that is ending (exit() or a return from main) apart from a

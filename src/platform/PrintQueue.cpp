@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cups/cups.h>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 #endif
 
 namespace platform {
@@ -30,39 +33,107 @@ QString lastCupsError()
     return text;
 }
 
-// The current user's jobs on the queue, finished ones too, as far as the scheduler keeps them.
-class Jobs
+// An IPP request of this user about the queue, with the scheduler's answer (null when it did
+// not answer or refused the request; cupsLastError() then tells which).
+class QueueRequest
 {
 public:
-    explicit Jobs(const QString &queue)
-        : m_count(cupsGetJobs2(CUPS_HTTP_DEFAULT, &m_jobs, queue.toUtf8().constData(), 1,
-                               CUPS_WHICHJOBS_ALL))
-    {}
-    ~Jobs() { cupsFreeJobs(m_count, m_jobs); }
-    Jobs(const Jobs &) = delete;
-    Jobs &operator=(const Jobs &) = delete;
-
-    bool answered() const { return m_count >= 0; }
-    int newestId() const
+    QueueRequest(ipp_op_t operation, const QString &queue) : m_request(ippNewRequest(operation))
     {
-        int newest = 0;
-        for (int i = 0; i < m_count; ++i)
-            newest = std::max(newest, m_jobs[i].id);
-        return newest;
+        char uri[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                         "/printers/%s", queue.toUtf8().constData());
+        ippAddString(m_request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddString(m_request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
     }
-    const cups_job_t *find(int id) const
+    ~QueueRequest()
     {
-        for (int i = 0; i < m_count; ++i) {
-            if (m_jobs[i].id == id)
-                return &m_jobs[i];
+        ippDelete(m_request);
+        ippDelete(m_response);
+    }
+    QueueRequest(const QueueRequest &) = delete;
+    QueueRequest &operator=(const QueueRequest &) = delete;
+
+    ipp_t *request() const { return m_request; }
+
+    // Sends the request (once); the answer, or null.
+    ipp_t *answer()
+    {
+        // cupsDoRequest takes the request whatever happens.
+        ipp_t *sent = std::exchange(m_request, nullptr);
+        m_response = cupsDoRequest(CUPS_HTTP_DEFAULT, sent, "/");
+        if (m_response && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            ippDelete(m_response);
+            m_response = nullptr;
         }
-        return nullptr;
+        return m_response;
     }
 
 private:
-    cups_job_t *m_jobs = nullptr;
-    int m_count = 0;
+    ipp_t *m_request;
+    ipp_t *m_response = nullptr;
 };
+
+// The ids of this user's jobs on the queue, finished ones too, from firstId on, oldest first:
+// as many as the scheduler puts in one answer, which it cuts (at 500 jobs); nullopt when it does
+// not answer.
+std::optional<std::vector<int>> jobIdsFrom(const QString &queue, int firstId)
+{
+    QueueRequest jobs(IPP_OP_GET_JOBS, queue);
+    ippAddBoolean(jobs.request(), IPP_TAG_OPERATION, "my-jobs", 1);
+    ippAddString(jobs.request(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddInteger(jobs.request(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "first-job-id", firstId);
+    ippAddString(jobs.request(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                 nullptr, "job-id");
+    ipp_t *answer = jobs.answer();
+    if (!answer)
+        return std::nullopt;
+    std::vector<int> ids;
+    for (ipp_attribute_t *id = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER); id;
+         id = ippFindNextAttribute(answer, "job-id", IPP_TAG_INTEGER))
+        ids.push_back(ippGetInteger(id, 0));
+    return ids;
+}
+
+// The newest id among this user's jobs on the queue (0 for none), read page by page, since the
+// scheduler answers with the oldest jobs first and cuts the list.
+int newestJobId(const QString &queue)
+{
+    int newest = 0;
+    for (;;) {
+        const std::optional<std::vector<int>> page = jobIdsFrom(queue, newest + 1);
+        if (!page || page->empty())
+            return newest;
+        newest = std::max(newest, *std::max_element(page->begin(), page->end()));
+    }
+}
+
+// What the scheduler says of one job, asked by its id.
+struct JobState
+{
+    bool answered = false;
+    bool known = false;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+};
+
+JobState jobState(const QString &queue, int id)
+{
+    QueueRequest job(IPP_OP_GET_JOB_ATTRIBUTES, queue);
+    ippAddInteger(job.request(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(job.request(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "job-state");
+    ipp_t *answer = job.answer();
+    if (!answer) {
+        // A scheduler that answers "not found" has no such job: it never had it or dropped it.
+        const bool notFound = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+        return {notFound, false, IPP_JSTATE_PENDING};
+    }
+    ipp_attribute_t *state = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM);
+    if (!state)
+        return {true, false, IPP_JSTATE_PENDING};
+    return {true, true, ipp_jstate_t(ippGetInteger(state, 0))};
+}
 
 // The queue as the scheduler describes it; null when it does not know the queue or cannot answer.
 class Destination
@@ -115,8 +186,7 @@ Error stillQueued(const QString &queue, const QString &why)
 PrintJobCheck::PrintJobCheck(QString queue) : m_queue(std::move(queue))
 {
     // The job that Qt is about to send is the first of this user's on the queue that is newer.
-    const Jobs jobs(m_queue);
-    m_newestJobBefore = jobs.newestId();
+    m_newestJobBefore = newestJobId(m_queue);
 }
 
 void PrintJobCheck::confirm() const
@@ -136,26 +206,29 @@ void PrintJobCheck::confirm() const
         throw notPrinted(m_queue, QStringLiteral("recusou o trabalho: %1.").arg(sentText));
     }
 
+    const auto stoppedAnswering = [this] {
+        return Error(QStringLiteral("A impressora \"%1\" deixou de responder durante a "
+                                    "impressão (%2). Confira na fila se o relatório foi "
+                                    "impresso antes de imprimir de novo.")
+                         .arg(m_queue, lastCupsError()));
+    };
+    // The job's own id: the scheduler numbers jobs in the order they come, so the print's job is
+    // the first of this user's on the queue after the newest one there was before.
+    const std::optional<std::vector<int>> newer = jobIdsFrom(m_queue, m_newestJobBefore + 1);
+    if (!newer)
+        throw stoppedAnswering();
+    if (newer->empty())
+        throw notPrinted(m_queue, QStringLiteral("não tem na fila o trabalho enviado."));
+    const int job = *std::min_element(newer->begin(), newer->end());
+
     const auto deadline = std::chrono::steady_clock::now() + followFor;
-    int job = 0;
     for (;;) {
-        const Jobs jobs(m_queue);
-        if (!jobs.answered())
-            throw Error(QStringLiteral("A impressora \"%1\" deixou de responder durante a "
-                                       "impressão (%2). Confira na fila se o relatório foi "
-                                       "impresso antes de imprimir de novo.")
-                            .arg(m_queue, lastCupsError()));
-        // The scheduler accepted the job. One that keeps no finished jobs may have printed it and
-        // forgotten it already.
-        if (job == 0) {
-            job = jobs.newestId();
-            if (job <= m_newestJobBefore)
-                return;
-        }
-        const cups_job_t *state = jobs.find(job);
-        if (!state)
-            return;
-        switch (state->state) {
+        const JobState state = jobState(m_queue, job);
+        if (!state.answered)
+            throw stoppedAnswering();
+        if (!state.known)
+            throw notPrinted(m_queue, QStringLiteral("não tem mais na fila o trabalho enviado."));
+        switch (state.state) {
         case IPP_JSTATE_COMPLETED:
             return;
         case IPP_JSTATE_CANCELED:

@@ -15,10 +15,11 @@ public:
     // Made before the job is begun, for the queue the printer names (QPrinter::printerName()).
     explicit PrintJobCheck(QString queue);
 
-    // Called right after QPainter::end(), before anything else talks to the print system. Returns
-    // once the queue has printed the job, or still holds it in working order after a while (a
-    // busy printer); throws platform::Error with a text for the user when the queue refused the
-    // job, went away, stopped, or ended the job without printing it.
+    // Called right after QPainter::end(), before anything else talks to the print system. Finds
+    // the job by its own id and follows it: returns once the queue has printed the job, or still
+    // holds it in working order after a while (a busy printer); throws platform::Error with a
+    // text for the user when the queue refused the job, went away, stopped, held the job, ended
+    // it without printing it, or has no such job (the report then counts as not printed).
     void confirm() const;
 
 private:

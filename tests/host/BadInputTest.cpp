@@ -73,6 +73,10 @@ class BadInputTest : public QObject
     QStringList host(const QStringList &calls)
     {
         QProcess process;
+        // A host without a user reads the codes itself: no error box to wait on.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("V95396_IR20391_CONFIG"), m_goodSettings);
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(FAKE_HOST), QStringList{QStringLiteral(LIBRARY_FILE)} + calls);
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
             qFatal("fake host did not finish");
@@ -115,7 +119,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_plant = std::make_unique<PlantDatabase>();
         m_goodConnection = writeFile("good.txt", m_plant->connectionText("1").toLatin1());
-        m_goodSettings = m_plant->settingsPath();
+        m_goodSettings = writeCodesSettings(m_dir, m_plant->settingsPath());
         // A line the report may list, and a table the lookups may read and the application role
         // could delete from: only a statement that never runs leaves its rows in place.
         m_plant->exec(
@@ -281,7 +285,8 @@ private slots:
         QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
         if (othersRead)
             permissions |= QFile::ReadGroup | QFile::ReadOther;
-        const QString bad = writeFile("settings.ini", content, permissions);
+        const QString bad =
+            writeFile("settings.ini", content + "[host]\nerrors=codes\n", permissions);
         const QStringList lines =
             host({"config", bad, "connect", m_goodConnection, "config", m_goodSettings, "connect",
                   m_goodConnection, "company", "7", "exit"});

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 // The exports as a host sees them: the built shared library loaded with the platform's loader by
 // a stand-in host process, one process per scenario.
@@ -21,11 +22,22 @@ class ExportsTest : public QObject
 
     using Run = HostRun;
 
+    // The library settings of the plant's server with a [host] section of these lines.
+    QString settingsWithHost(const QByteArray &hostLines)
+    {
+        QFile plant(PlantDatabase::serverDirectory() + QStringLiteral("/settings.ini"));
+        if (!plant.open(QIODevice::ReadOnly))
+            qFatal("cannot read the plant's settings");
+        return writeFile("host-settings.ini", plant.readAll() + "\n[host]\n" + hostLines + "\n");
+    }
+
+    // Runs the stand-in host; like every host without a user, it reads the codes itself unless
+    // the test gives the settings.
     Run host(const QStringList &calls, const QString &settingsPath = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!settingsPath.isEmpty())
-            env.insert(QStringLiteral("V95396_IR20391_CONFIG"), settingsPath);
+        env.insert(QStringLiteral("V95396_IR20391_CONFIG"),
+                   settingsPath.isEmpty() ? settingsWithHost("errors=codes") : settingsPath);
         if (!calls.contains(QStringLiteral("unload"))) {
             // A process that ends with the library loaded leaves the library's objects, and the
             // threads Qt's print support started for an open report window, to the operating
@@ -72,6 +84,43 @@ private slots:
         QCOMPARE(run.lines.value(1), QStringLiteral("exit rc=0 error="));
     }
 
+    // A host written for exports that return nothing learns of a failure from the library's
+    // error box (which, on a platform without a screen, writes its text to standard error); a
+    // host that reads the codes says so in the settings and sees no box. The code and the text
+    // for LastErrorMessage are the same either way.
+    void failedExportsShowTheirErrorUnlessTheHostReadsCodes_data()
+    {
+        QTest::addColumn<QByteArray>("hostLines");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no host setting") << QByteArray() << true;
+        QTest::newRow("errors=box") << QByteArray("errors=box") << true;
+        QTest::newRow("errors=codes") << QByteArray("errors=codes") << false;
+        QTest::newRow("errors=Codes, any letter case") << QByteArray("errors=Codes") << false;
+    }
+    void failedExportsShowTheirErrorUnlessTheHostReadsCodes()
+    {
+        QFETCH(QByteArray, hostLines);
+        QFETCH(bool, shown);
+        PlantDatabase plant;
+        QString refused = plant.connectionText("1");
+        refused.replace(plant.password(), QStringLiteral("NotThePassword"));
+        const Run run =
+            host({"company", "7", "connect", writeFile("bad.txt", refused.toLatin1()), "exit"},
+                 settingsWithHost(hostLines));
+        for (const QString &call : {QStringLiteral("company"), QStringLiteral("connect")}) {
+            // The first line of the call's text; the rest of a text may take further lines.
+            const QString prefix = call + QStringLiteral(" rc=1 error=");
+            const auto line = std::find_if(run.lines.begin(), run.lines.end(),
+                                           [&](const QString &l) { return l.startsWith(prefix); });
+            QVERIFY2(line != run.lines.end(), qPrintable(run.lines.join('\n')));
+            QVERIFY2(line->startsWith(prefix + QStringLiteral("Falha ao conectar")),
+                     qPrintable(*line));
+            QVERIFY2(run.errors.contains(line->mid(prefix.size())) == shown,
+                     qPrintable(run.errors));
+        }
+        QCOMPARE(run.lines.value(run.lines.size() - 1), QStringLiteral("exit rc=0 error="));
+    }
+
     // Neither the login password nor the role password may appear in an error text.
     void refusedPasswordsStayOutOfErrorTexts()
     {
@@ -88,7 +137,7 @@ private slots:
         const QString wrongRole = QStringLiteral("WrongRole0815");
         const QString settings = writeFile(
             "wrong-role.ini", "[database]\ndriver=QPSQL\n[role]\nname=navro_user\npassword=" +
-                                  wrongRole.toLatin1() + "\n");
+                                  wrongRole.toLatin1() + "\n[host]\nerrors=codes\n");
         const QString connection = writeFile("ok.txt", plant.connectionText("1").toLatin1());
         const Run refusedRole = host({"connect", connection, "exit"}, settings);
         QVERIFY2(refusedRole.lines.value(0).contains("senha ausente ou inválida para o papel"),

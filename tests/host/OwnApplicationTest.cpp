@@ -48,6 +48,19 @@ private slots:
         QCOMPARE(QApplication::exec(), 7);
         QVERIFY(runningAfterTheClose);
     }
+
+    // The library's own application speaks Portuguese in Qt's own windows too: the file dialog's
+    // "Look in:", the standard buttons, the print dialog.
+    void qtsOwnTextsInPortuguese()
+    {
+        host::Library::instance().ensureStarted();
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Procurar em:"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancelar"));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"),
+                 QStringLiteral("Imprimir para arquivo (PDF)"));
+    }
 };
 
 QTEST_APPLESS_MAIN(OwnApplicationTest)

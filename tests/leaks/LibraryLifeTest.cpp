@@ -1,4 +1,5 @@
 #include "../reports/DemoPlant.h"
+#include "HostProcess.h"
 #include "PlantDatabase.h"
 #include "database/U_Global_Library.h"
 #include "engine/Devices.h"
@@ -9,6 +10,7 @@
 #include "reports/reception_monitoring/Statements.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +82,10 @@ private slots:
         auto plant = std::make_unique<PlantDatabase>();
         loadDemoPlant(*plant);
         const QTemporaryDir output;
+        // Like every host without a user, this one reads the codes itself: a failed step must
+        // fail the test, not wait for someone to close an error box.
+        qputenv("V95396_IR20391_CONFIG",
+                QFile::encodeName(writeCodesSettings(output, plant->settingsPath())));
         const QString pdf = output.filePath(QStringLiteral("R01.pdf"));
 
         const std::vector<Step> life{

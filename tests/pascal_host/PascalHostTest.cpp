@@ -22,9 +22,13 @@ class PascalHostTest : public QObject
 
     using Run = HostRun;
 
-    static Run host(const QString &program, const QStringList &arguments, bool unloads)
+    Run host(const QString &program, const QStringList &arguments, bool unloads)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The Pascal host reads the codes itself, as its unit's documentation tells a host to.
+        if (env.contains(QStringLiteral("V95396_IR20391_CONFIG")))
+            env.insert(QStringLiteral("V95396_IR20391_CONFIG"),
+                       writeCodesSettings(dir, env.value(QStringLiteral("V95396_IR20391_CONFIG"))));
 #ifdef SANITIZER_PRELOAD
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SANITIZER_PRELOAD));
         if (!unloads) {

@@ -1,8 +1,12 @@
 #include "platform/Platform.h"
 #include "platform/Formats.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 class PlatformTest : public QObject
 {
@@ -39,6 +43,71 @@ private slots:
         const QString format = platform::shortDateFormat();
         QLocale::setDefault(previous);
         QCOMPARE(format, expected);
+    }
+
+    // Whether two names are one file as the system finds it, in a folder with a file "A.txt", a
+    // sub-folder and, on POSIX, links of each kind.
+    void resolvedFilePathsTellOneFile_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("oneFile");
+#ifdef _WIN32
+        const bool caseIgnored = true;
+#else
+        const bool caseIgnored = false;
+#endif
+        QTest::newRow("same name") << "A.txt"
+                                   << "A.txt" << true;
+        QTest::newRow("through a folder and back") << "A.txt"
+                                                   << "sub/../A.txt" << true;
+        QTest::newRow("not written yet, through ./") << "new.pdf"
+                                                     << "./new.pdf" << true;
+        QTest::newRow("other name") << "A.txt"
+                                    << "B.txt" << false;
+        QTest::newRow("letter case of a file there") << "A.txt"
+                                                     << "a.txt" << caseIgnored;
+        QTest::newRow("letter case of a file not written yet") << "Novo.pdf"
+                                                               << "novo.pdf" << caseIgnored;
+        QTest::newRow("letter case of the folder") << "sub/x.pdf"
+                                                   << "SUB/x.pdf" << caseIgnored;
+#ifndef _WIN32
+        QTest::newRow("link to the file") << "A.txt"
+                                          << "link-to-A" << true;
+        QTest::newRow("link to a file not written yet") << "new.pdf"
+                                                        << "link-to-new" << true;
+        QTest::newRow("link to a link") << "new.pdf"
+                                        << "link-to-link" << true;
+        QTest::newRow("through a linked folder") << "sub/x.pdf"
+                                                 << "linked-sub/x.pdf" << true;
+        QTest::newRow("a loop of links ends") << "loop-1"
+                                              << "loop-1" << true;
+#endif
+    }
+    void resolvedFilePathsTellOneFile()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, oneFile);
+        QTemporaryDir dir;
+        QFile a(dir.filePath(QStringLiteral("A.txt")));
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+#ifndef _WIN32
+        for (const auto &[link, target] :
+             {std::pair{"link-to-A", "A.txt"}, std::pair{"link-to-new", "new.pdf"},
+              std::pair{"link-to-link", "link-to-new"}, std::pair{"linked-sub", "sub"},
+              std::pair{"loop-1", "loop-2"}, std::pair {
+                  "loop-2",
+                  "loop-1"
+              }})
+            QVERIFY(
+                QFile::link(QString::fromLatin1(target), dir.filePath(QString::fromLatin1(link))));
+#endif
+        const QString resolvedFirst = platform::resolvedFilePath(dir.filePath(first));
+        const QString resolvedSecond = platform::resolvedFilePath(dir.filePath(second));
+        QVERIFY2((resolvedFirst == resolvedSecond) == oneFile,
+                 qPrintable(resolvedFirst + QStringLiteral(" | ") + resolvedSecond));
     }
 };
 

@@ -70,6 +70,30 @@ QString addDiscardingQueue(const QString &name, bool failingDriver)
     return cups(QStringLiteral("lpadmin"), arguments);
 }
 
+// A queue that holds every new job, behind jobs of this user that it has finished: more than the
+// scheduler puts in one answer to "which jobs are there" (500), which it gives oldest first.
+QString holdBehindFinishedJobs(const QString &queue, int finished)
+{
+    const QString hold =
+        cups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-o"),
+                                         QStringLiteral("job-hold-until-default=indefinite")});
+    if (!hold.isEmpty())
+        return hold;
+    QProcess process;
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("for ((i = 0; i < $2; i++)); do lp -d \"$1\" -t antigo \"$3\" "
+                                  ">/dev/null || exit 1; done; cancel -a \"$1\""),
+                   QStringLiteral("_"), queue, QString::number(finished),
+                   qEnvironmentVariable("NAVRO_SOURCE_DIR") +
+                       QStringLiteral("/tests/printing/failing-printer.ppd")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return QStringLiteral("%1 finished jobs: %2")
+            .arg(finished)
+            .arg(QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString();
+}
+
 // What pdfinfo says of each page: its size in points and its rotation.
 struct PageBox
 {
@@ -357,6 +381,12 @@ private slots:
             << "failing driver"
             << "A impressora \"R01_Falha\" parou durante o trabalho. O relatório ficou na fila e "
                "ainda não foi impresso.";
+        QTest::newRow("holding the job, behind more finished jobs than one answer lists")
+            << "form"
+            << "R01_Retida"
+            << "hold behind 505 finished jobs"
+            << "A impressora \"R01_Retida\" reteve o trabalho. O relatório ficou na fila e ainda "
+               "não foi impresso.";
         QTest::newRow("deleted") << "preview"
                                  << "R01_Removida"
                                  << "delete"
@@ -388,6 +418,8 @@ private slots:
                     mishapFailed = cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
                 else if (mishap == QLatin1String("stop scheduler"))
                     mishapFailed = printQueueScript(QStringLiteral("stop"));
+                else if (mishap == QLatin1String("hold behind 505 finished jobs"))
+                    mishapFailed = holdBehindFinishedJobs(queue, 505);
                 else if (mishap != QLatin1String("failing driver"))
                     mishapFailed = cups(mishap, {queue});
                 return chosen;

@@ -4,6 +4,7 @@
 
 #include "database/Statement.h"
 #include "database/U_Global_Library.h"
+#include "host/QtTranslation.h"
 #include "reports/TableExport.h"
 
 #include <QProcess>
@@ -131,6 +132,9 @@ private slots:
     {
         m_plant = std::make_unique<PlantDatabase>();
         loadDemoPlant(*m_plant);
+        // report-host's application is the library's own, which speaks Qt's Portuguese, also in
+        // the system texts of its messages; the texts expected here come from the same catalogue.
+        QVERIFY(host::installQtTranslation(*qApp));
     }
     void cleanupTestCase() { m_plant.reset(); }
 

@@ -3,7 +3,10 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using reports::csvField;
@@ -37,7 +40,19 @@ class ExportTest : public QObject
 {
     Q_OBJECT
 
+    // report-host's working folder: links that name files of its own in other ways.
+    QTemporaryDir m_work;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        // A link to a file not written yet, a link to the folder itself, a sub-folder.
+        QVERIFY(QFile::link(QStringLiteral("real.pdf"), m_work.filePath("link.pdf")));
+        QVERIFY(QFile::link(m_work.path(), m_work.filePath("linked")));
+        QVERIFY(QDir(m_work.path()).mkdir(QStringLiteral("sub")));
+    }
+
     void csvFields_data()
     {
         QTest::addColumn<QVariant>("value");
@@ -175,6 +190,31 @@ private slots:
         QTest::newRow("empty archive name")
             << base + QStringList{"--date", "2026-12-08", "--pdfa", ""}
             << "Informe --pdfa ARQUIVO: o nome do arquivo está vazio.";
+        // Two outputs in one file: only the one written last would be left, both reported.
+        const QString oneFile = QStringLiteral("são o mesmo arquivo: informe um arquivo "
+                                               "diferente para cada saída.");
+        const QStringList day = base + QStringList{"--date", "2026-12-08"};
+        QTest::newRow("PDF and CSV in one file")
+            << day + QStringList{"--pdf", "same", "--csv", "same"}
+            << "--csv same e --pdf same " + oneFile;
+        QTest::newRow("PDF and archive in one file")
+            << day + QStringList{"--pdf", "s.pdf", "--pdfa", "s.pdf"}
+            << "--pdf s.pdf e --pdfa s.pdf " + oneFile;
+        QTest::newRow("workbook over the CSV set's legend")
+            << day + QStringList{"--csv", "r.csv", "--xlsx", "r-habilitacoes.csv"}
+            << "--csv r.csv (arquivo r-habilitacoes.csv) e --xlsx r-habilitacoes.csv " + oneFile;
+        QTest::newRow("PDF over the CSV set's reasons")
+            << day + QStringList{"--pdf", "r-motivos.csv", "--csv", "r.csv"}
+            << "--csv r.csv (arquivo r-motivos.csv) e --pdf r-motivos.csv " + oneFile;
+        QTest::newRow("one file through a folder and back")
+            << day + QStringList{"--pdf", "s.pdf", "--pdfa", "sub/../s.pdf"}
+            << "--pdf s.pdf e --pdfa sub/../s.pdf " + oneFile;
+        QTest::newRow("a link to the other output, not written yet")
+            << day + QStringList{"--pdf", "real.pdf", "--pdfa", "link.pdf"}
+            << "--pdf real.pdf e --pdfa link.pdf " + oneFile;
+        QTest::newRow("one file through a linked folder")
+            << day + QStringList{"--xlsx", "r.xlsx", "--pdf", "linked/r.xlsx"}
+            << "--xlsx r.xlsx e --pdf linked/r.xlsx " + oneFile;
         QTest::newRow("repeated option")
             << base + QStringList{"--date", "2026-12-08", "--line", "2", "--csv", "x.csv"}
             << "Opção --line repetida";
@@ -185,6 +225,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         QProcess process;
+        process.setWorkingDirectory(m_work.path());
         process.start(qEnvironmentVariable("NAVRO_BINARY_DIR") + "/tools/report-host", arguments);
         QVERIFY(process.waitForFinished(30000));
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -193,6 +234,10 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAllStandardOutput().isEmpty());
+        // Refused before anything was written.
+        QCOMPARE(QDir(m_work.path())
+                     .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"link.pdf", "linked", "sub"}));
     }
 
     void helpPrintsTheUsage_data()

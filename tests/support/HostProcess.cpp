@@ -35,3 +35,12 @@ QString writePrivateFile(const QTemporaryDir &dir, const QString &name, const QB
     file.setPermissions(permissions);
     return path;
 }
+
+QString writeCodesSettings(const QTemporaryDir &dir, const QString &settingsPath,
+                           const QString &name)
+{
+    QFile settings(settingsPath);
+    if (!settings.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(settingsPath));
+    return writePrivateFile(dir, name, settings.readAll() + "\n[host]\nerrors=codes\n");
+}

@@ -55,10 +55,15 @@ prepare_plant() {
     : "${NAVRO_TEST_PLANT_DIR:?the plant database that scripts/windows-build --test starts}"
     : "${NAVRO_WORK_DIR:?}"
     CONNECTION=$NAVRO_TEST_PLANT_DIR/connection.txt
-    SETTINGS=$NAVRO_TEST_PLANT_DIR/settings.ini
-    [ -f "$CONNECTION" ] && [ -f "$SETTINGS" ] || fail "no plant database in $NAVRO_TEST_PLANT_DIR"
+    [ -f "$CONNECTION" ] && [ -f "$NAVRO_TEST_PLANT_DIR/settings.ini" ] \
+        || fail "no plant database in $NAVRO_TEST_PLANT_DIR"
     rm -rf "$NAVRO_WORK_DIR"
     mkdir -p "$NAVRO_WORK_DIR"
+    # The plant's settings, and the stand-in host reads the codes itself: on Windows' own
+    # platform a failed call would otherwise wait for someone to close its error box.
+    SETTINGS=$NAVRO_WORK_DIR/settings.ini
+    (umask 077 && { cat "$NAVRO_TEST_PLANT_DIR/settings.ini"; printf '\n[host]\nerrors=codes\n'; } \
+        >"$SETTINGS")
 }
 
 prepare_prefix() {

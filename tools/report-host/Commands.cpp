@@ -19,7 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
+#include <utility>
+#include <vector>
 
 namespace reporthost {
 
@@ -107,6 +110,44 @@ bool choice(const QMap<QString, QString> &options, const QString &name, const QS
                          .arg(value, name, whenTrue, whenFalse));
 }
 
+// Every file the export would write, each named with the option that asks for it.
+std::vector<std::pair<QString, QString>> outputFiles(const ExportRequest &request)
+{
+    std::vector<std::pair<QString, QString>> files;
+    if (!request.csvPath.isEmpty()) {
+        for (const QString &path : reception_monitoring::csvFiles(request.csvPath)) {
+            const QString option = QStringLiteral("--csv %1").arg(request.csvPath);
+            files.emplace_back(path == request.csvPath
+                                   ? option
+                                   : QStringLiteral("%1 (arquivo %2)").arg(option, path),
+                               path);
+        }
+    }
+    for (const auto &[option, path] : {std::pair{QStringLiteral("--xlsx"), request.xlsxPath},
+                                       std::pair{QStringLiteral("--pdf"), request.pdfPath},
+                                       std::pair{QStringLiteral("--pdfa"), request.pdfaPath}}) {
+        if (!path.isEmpty())
+            files.emplace_back(QStringLiteral("%1 %2").arg(option, path), path);
+    }
+    return files;
+}
+
+// Two outputs in one file would leave only the one written last, while both were reported as
+// written. Names are compared as the system resolves them (links, and letter case on Windows).
+void refuseOutputsSharingAFile(const ExportRequest &request)
+{
+    QHash<QString, QString> askedBy;
+    for (const auto &[option, path] : outputFiles(request)) {
+        const QString file = platform::resolvedFilePath(path);
+        const auto earlier = askedBy.constFind(file);
+        if (earlier != askedBy.constEnd())
+            throw UsageError(QStringLiteral("%1 e %2 são o mesmo arquivo: informe um arquivo "
+                                            "diferente para cada saída.")
+                                 .arg(*earlier, option));
+        askedBy.insert(file, option);
+    }
+}
+
 ExportRequest exportRequest(const QStringList &arguments)
 {
     const QMap<QString, QString> options = parseOptions(
@@ -148,6 +189,7 @@ ExportRequest exportRequest(const QStringList &arguments)
         request.pdfaPath.isEmpty())
         throw UsageError(
             QStringLiteral("--observation só vale com --pdf ARQUIVO ou --pdfa ARQUIVO."));
+    refuseOutputsSharingAFile(request);
     return request;
 }
 

@@ -11,6 +11,7 @@
 #include "reports/reception_monitoring/Template.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -45,6 +46,11 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     cxDateEditDataAbate = new controls::DateEdit(this);
     cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
     cxDateEditDataAbate->setCalendarPopup(true);
+    // The calendar's month and day names in the library's language, whatever the system's, and
+    // its weeks as a Brazilian calendar's, from Sunday.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    cxDateEditDataAbate->setLocale(brazil);
+    cxDateEditDataAbate->calendarWidget()->setFirstDayOfWeek(brazil.firstDayOfWeek());
     cxDateEditDataAbate->setGeometry(111, 110, 140, 21);
 
     lblObservacao = addLabel(QStringLiteral("lblObservacao"), QStringLiteral("Observação"), 137);
