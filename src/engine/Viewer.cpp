@@ -488,11 +488,12 @@ void Viewer::Print()
     updateStatus();
 }
 
-void Viewer::exportPdf(const QString &fileName, PdfFormat format)
+bool Viewer::exportPdf(const QString &fileName, PdfFormat format)
 {
     if (!m_generation || !finishGeneration())
-        return;
+        return false;
     writePdf(*m_generation->document(), fileName, format);
+    return true;
 }
 
 void Viewer::find(const QString &text)

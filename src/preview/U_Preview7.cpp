@@ -22,8 +22,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,24 +83,6 @@ QLabel *navyLabel(QWidget *parent, const QString &name, const QString &text, QPo
     label->setFont(uiFont(8, false));
     label->move(at);
     return label;
-}
-
-// What the user chose in one preview holds for the next one, kept in the user's settings (the
-// registry on Windows): whether the thumbnail column shows (shown unless the user hid it) and the
-// zoom list's item (the text of the item; page width unless the user chose another).
-const char *const thumbnailsShownKey = "miniaturas/visiveis";
-const char *const zoomChoiceKey = "zoom/escolha";
-
-QVariant rememberedChoice(const char *key, const QVariant &fallback)
-{
-    const QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
-    return settings.value(QLatin1String(key), fallback);
-}
-
-void rememberChoice(const char *key, const QVariant &value)
-{
-    QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
-    settings.setValue(QLatin1String(key), value);
 }
 
 bool zoomItemMatches(const ZoomItem &item, const engine::Viewer &viewer)
@@ -194,8 +176,9 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     ppViewer1->setDeadSpace(30);
     ppViewer1->setPageColour(palette().color(QPalette::Base));
     ppViewer1->setZoomSetting(Zoom::PageWidth);
-    // A click into the page area gives it the keys that turn pages; it is no tab stop.
-    ppViewer1->setFocusPolicy(Qt::ClickFocus);
+    // Only a left click into the page area gives it the keys that turn pages (see eventFilter):
+    // a right click for the pop-up menu leaves the keyboard where it was. It is no tab stop.
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
     ppViewer1->setFrameShape(QFrame::NoFrame);
     Miniaturas = new preview::PageThumbnails(ppViewer1, this);
     Miniaturas->setObjectName(QStringLiteral("Miniaturas"));
@@ -205,8 +188,6 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     pageRow->addWidget(Miniaturas);
     pageRow->addWidget(ppViewer1, 1);
     layout->addLayout(pageRow, 1);
-    B_Miniaturas->setChecked(rememberedChoice(thumbnailsShownKey, true).toBool());
-    Miniaturas->setVisible(B_Miniaturas->isChecked());
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -236,6 +217,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     connect(ppViewer1, &engine::Viewer::generationFailed, this, &platform::handleError);
     NumEdit1->installEventFilter(this);
     ppViewer1->installEventFilter(this);
+    ppViewer1->viewport()->installEventFilter(this);
     setTabOrder(NumEdit1, AdrockComboBox1);
 }
 
@@ -250,6 +232,8 @@ TCF_Preview7::~TCF_Preview7()
     E_Localizar->disconnect(this);
     E_Localizar->removeEventFilter(this);
     ppViewer1->disconnect(this);
+    ppViewer1->removeEventFilter(this);
+    ppViewer1->viewport()->removeEventFilter(this);
 }
 
 void TCF_Preview7::buildToolBar()
@@ -492,9 +476,11 @@ void TCF_Preview7::FormShow(QObject *)
 {
     Executed = false;
     const QSignalBlocker quiet(AdrockComboBox1);
-    const QString remembered = rememberedChoice(zoomChoiceKey, QString()).toString();
-    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(remembered)));
+    AdrockComboBox1->setCurrentIndex(0);
     applyZoomItem(AdrockComboBox1->currentText());
+    // The template's page thumbnails are on and visible at every showing.
+    B_Miniaturas->setChecked(true);
+    Miniaturas->setVisible(true);
 }
 
 void TCF_Preview7::contextMenuEvent(QContextMenuEvent *event)
@@ -543,6 +529,10 @@ void TCF_Preview7::NumEdit1Exit(QObject *)
     if (!ok)
         throw platform::Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
     ppViewer1->GotoPage(page);
+    // A number beyond the report shows its nearest page, which is then no page change: the box
+    // shows the page shown all the same.
+    if (ppViewer1->AbsolutePageNo() > 0)
+        NumEdit1->setValue(ppViewer1->AbsolutePageNo());
 }
 
 void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift)
@@ -629,6 +619,10 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
+    if (ppViewer1 && watched == ppViewer1->viewport() &&
+        event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        ppViewer1->setFocus(Qt::MouseFocusReason);
     if (watched == ppViewer1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         bool handled = false;
@@ -679,7 +673,6 @@ void TCF_Preview7::ppViewer1ZoomChange(QObject *)
         const QSignalBlocker quiet(AdrockComboBox1);
         AdrockComboBox1->setCurrentIndex(int(std::rend(zoomItems) - match) - 1);
     }
-    rememberChoice(zoomChoiceKey, AdrockComboBox1->currentText());
 }
 
 // The page keys of a page area that a click gave the focus turn pages as in any reader: Page Up
@@ -761,13 +754,16 @@ void TCF_Preview7::B_SalvarPdfClick(QObject *)
                          engine::documentsFile(report->archiveFileName));
     if (choice.file.isEmpty())
         return;
-    if (choice.table == TableType::None)
-        ppViewer1->exportPdf(choice.file, choice.format);
-    else
-        saveTables(choice);
+    const bool written = choice.table == TableType::None
+                             ? ppViewer1->exportPdf(choice.file, choice.format)
+                             : saveTables(choice);
+    // Until the next page or status, the user sees where the file went.
+    if (written)
+        L_Status->setText(
+            QStringLiteral("Arquivo gravado: %1").arg(QDir::toNativeSeparators(choice.file)));
 }
 
-void TCF_Preview7::saveTables(const PdfFileChoice &choice)
+bool TCF_Preview7::saveTables(const PdfFileChoice &choice)
 {
     if (!m_tableFileWriter)
         throw platform::Error(
@@ -776,11 +772,12 @@ void TCF_Preview7::saveTables(const PdfFileChoice &choice)
     // The form reads the legends again as the summary band does; the pages are laid out first,
     // so that the two never read them at the same time. The viewer goes only with this window.
     if (!ppViewer1->finishGeneration())
-        return;
+        return false;
     if (choice.table == TableType::Workbook)
         m_tableFileWriter->writeWorkbook(choice.file);
     else
         m_tableFileWriter->writeCsv(choice.file);
+    return true;
 }
 
 void TCF_Preview7::B_MiniaturasClick(QObject *)
@@ -789,7 +786,6 @@ void TCF_Preview7::B_MiniaturasClick(QObject *)
     Miniaturas->setVisible(shown);
     if (shown)
         Miniaturas->ensureVisible(ppViewer1->AbsolutePageNo());
-    rememberChoice(thumbnailsShownKey, shown);
 }
 
 void TCF_Preview7::B_LocalizarClick(QObject *)

@@ -61,7 +61,7 @@ public:
     QToolButton *B_SalvarPdf = nullptr;
     // Opens the find box (as Ctrl+F does).
     QToolButton *B_Localizar = nullptr;
-    // Shows or hides the thumbnail column; the choice holds for the next preview too.
+    // Shows or hides the thumbnail column of the window that is open.
     QToolButton *B_Miniaturas = nullptr;
     // The find box, beside the zoom group while it is open: the text to find, previous and next
     // match; its caption says when nothing is found.
@@ -178,7 +178,8 @@ private:
     void onClick(QToolButton *button, Handler handler);
     // Gives the viewer the setting of the zoom list's item with that text, if any.
     void applyZoomItem(const QString &text);
-    void saveTables(const PdfFileChoice &choice);
+    // False when nothing was written because the window went meanwhile.
+    bool saveTables(const PdfFileChoice &choice);
 
     bool Executed = false;
     PdfFileChooser m_pdfFileChooser;
