@@ -159,6 +159,8 @@ private:
     void showMatch(int index);
     // Where a match shows in the viewport when the page is painted at page (see pageRect).
     QRectF matchRect(const Document &document, const TextMatch &match, const QRectF &page) const;
+    // A box of the page (micrometres) in the viewport when the page is painted at page.
+    QRectF onScreen(const QRectF &box, const QRectF &page) const;
     void paintMatches(QPainter &painter, const Document &document, const QRectF &page);
     QSizeF pageSize() const;
     QRectF pageRect() const;
