@@ -6,6 +6,7 @@
 #include "forms/C_Print_Form7.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
+#include "preview/FindBar.h"
 #include "preview/PageThumbnails.h"
 #include "preview/TableFileWriter.h"
 #include "preview/U_Preview7.h"
@@ -488,9 +489,9 @@ private slots:
         QVERIFY(!preview->Panel5->isVisible());
         press(Qt::Key_F, Qt::ControlModifier);
         QVERIFY(preview->Panel5->isVisible());
-        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        QTRY_VERIFY(preview->Panel5->E_Localizar->hasFocus());
         // Linha 11 on page 1, Linha 110 to 112 on page 4 and 113 to 119 on page 5.
-        preview->E_Localizar->insert(QStringLiteral("LÍNHA  11"));
+        preview->Panel5->E_Localizar->insert(QStringLiteral("LÍNHA  11"));
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Ocorrência 1 de 11"));
         QCOMPARE(viewer().AbsolutePageNo(), 1);
         const struct
@@ -527,7 +528,7 @@ private slots:
         press(Qt::Key_F3);
         QVERIFY(preview->Panel5->isVisible());
         QCOMPARE(viewer().matches().size(), size_t(11));
-        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        QTRY_VERIFY(preview->Panel5->E_Localizar->hasFocus());
         press(Qt::Key_Escape);
         press(Qt::Key_Escape);
         QTRY_VERIFY(!preview->isVisible());
@@ -539,16 +540,16 @@ private slots:
         preview->NumEdit1->setValue(3);
         preview->NumEdit1Exit(preview->NumEdit1);
         preview->B_Localizar->click();
-        QTRY_VERIFY(preview->E_Localizar->hasFocus());
-        QTest::keyClicks(preview->E_Localizar, QStringLiteral("Jatai"));
-        QCOMPARE(preview->Label5->text(), QStringLiteral("Nada encontrado"));
+        QTRY_VERIFY(preview->Panel5->E_Localizar->hasFocus());
+        QTest::keyClicks(preview->Panel5->E_Localizar, QStringLiteral("Jatai"));
+        QCOMPARE(preview->Panel5->Label5->text(), QStringLiteral("Nada encontrado"));
         QCOMPARE(viewer().AbsolutePageNo(), 3);
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 3 de 5"));
         press(Qt::Key_F3);
         QCOMPARE(viewer().AbsolutePageNo(), 3);
         // Found again once the text is mended.
-        preview->E_Localizar->setText(QStringLiteral("linha 60"));
-        QCOMPARE(preview->Label5->text(), QStringLiteral("Localizar"));
+        preview->Panel5->E_Localizar->setText(QStringLiteral("linha 60"));
+        QCOMPARE(preview->Panel5->Label5->text(), QStringLiteral("Localizar"));
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Ocorrência 1 de 1"));
         QCOMPARE(viewer().AbsolutePageNo(), 3);
     }
