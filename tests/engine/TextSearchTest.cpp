@@ -108,6 +108,8 @@ private slots:
     void findsAcrossTheLinesOfOneText_data();
     void findsAcrossTheLinesOfOneText();
     void matchAcrossLinesHasABoxOnEachLine();
+    void findsAcrossLinesOnEachPageOfABandThatGoesOn_data();
+    void findsAcrossLinesOnEachPageOfABandThatGoesOn();
 };
 
 void TextSearchTest::searchKeys_data()
@@ -301,6 +303,45 @@ void TextSearchTest::matchAcrossLinesHasABoxOnEachLine()
     // The box of the whole match holds both.
     const QRectF whole = matchBox(*document, match);
     QVERIFY(whole.contains(boxes[0]) && whole.contains(boxes[1]));
+}
+
+// One row whose two memos, a word a line, go on over the next page: on each page the lines of
+// a memo read on from each other, never from one page's last line into the next page's first,
+// nor from the end of the first memo into what the second shows of itself on the next page.
+void TextSearchTest::findsAcrossLinesOnEachPageOfABandThatGoesOn_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("count");
+    QTest::newRow("two lines on the first page") << "alfa02 alfa03" << 1;
+    QTest::newRow("two lines on the next page") << "alfa19 alfa20" << 1;
+    QTest::newRow("the second memo on the next page") << "beta19 beta20" << 1;
+    QTest::newRow("the second memo goes on from the first nowhere") << "alfa20 beta" << 0;
+}
+
+void TextSearchTest::findsAcrossLinesOnEachPageOfABandThatGoesOn()
+{
+    QFETCH(QString, needle);
+    QFETCH(int, count);
+    QStringList alfa, beta;
+    for (int i = 1; i <= 20; ++i) {
+        alfa << QStringLiteral("alfa%1").arg(i, 2, 10, QLatin1Char('0'));
+        beta << QStringLiteral("beta%1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    auto report = smallReport(
+        rows({QStringLiteral("A"), QStringLiteral("B")}, {{alfa.join(u' '), beta.join(u' ')}}));
+    report->detail.grows = true;
+    report->detail.elements.clear();
+    place<Memo>(report->detail, 0, 0, 15 * mm, 4 * mm)->field = QStringLiteral("A");
+    place<Memo>(report->detail, 30 * mm, 0, 15 * mm, 4 * mm)->field = QStringLiteral("B");
+    const auto document = Layout::generate(*report);
+    QVERIFY(document->pages.size() >= 2);
+    QCOMPARE(pageOf(*document, QStringLiteral("alfa01")), 1);
+    QCOMPARE(pageOf(*document, QStringLiteral("alfa20")), 2);
+    QCOMPARE(pageOf(*document, QStringLiteral("beta20")), 2);
+    TextSearch search;
+    search.setText(needle);
+    search.update(*document);
+    QCOMPARE(int(search.matches().size()), count);
 }
 
 QTEST_MAIN(TextSearchTest)
