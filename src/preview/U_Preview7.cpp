@@ -272,7 +272,7 @@ void TCF_Preview7::FormShow(QObject *)
     const QSignalBlocker quiet(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
     preview::zoom::apply(*ppViewer1, AdrockComboBox1->currentText());
-    // The template's page thumbnails are on and visible at every showing.
+    // Every showing starts with the thumbnails shown, whatever was chosen in the one before.
     B_Miniaturas->setChecked(true);
     Miniaturas->setVisible(true);
 }
