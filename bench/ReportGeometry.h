@@ -54,13 +54,12 @@ inline constexpr Column columns[12] = {
 };
 
 // Page header: title, a frame around the production line's caption, and the column headings,
-// each in a box that overhangs its column.
+// each in a box from the rule before its column to the rule after it (headingBox below).
 inline constexpr Length headerHeight = 47361;
 inline constexpr Text title{{141288, 11642, 141288, 5821}, 14, true};
 inline constexpr Box headerFrame{0, 18521, printableWidth, 17727};
 inline constexpr Text lineCaption{{9260, 20902, 24871, 3440}, 8, true};
 inline constexpr Text lineField{{35719, 20902, 105304, 3704}, 8, false};
-inline constexpr Length headingBoxOverhangLeft = 800, headingBoxExtraWidth = 1500;
 inline constexpr Length headingBoxTop = 40754, headingBoxHeight = 6607;
 inline constexpr Length headingTop = 42337, headingHeight = 3500;
 inline constexpr double headingPoints = 9;
@@ -97,6 +96,18 @@ inline constexpr Length separators[] = {7758,   24427,  51676,  103096, 140843, 
                                         197291, 208842, 220223, 238477, 259206};
 // A separator is a rule on the right side of a box this wide.
 inline constexpr Length separatorWidth = 176;
+
+static_assert(std::size(separators) + 1 == std::size(columns), "a rule between every two columns");
+
+// The box of a column's heading: the whole room between the rules around its column, so that a
+// heading wider than its column's values ("Habilitação" over "UE") shows whole.
+inline constexpr Box headingBox(size_t column)
+{
+    const Length left = column == 0 ? 0 : separators[column - 1] + separatorWidth;
+    const Length right =
+        column + 1 < std::size(columns) ? separators[column] + separatorWidth : printableWidth;
+    return {left, headingBoxTop, right - left, headingBoxHeight};
+}
 
 // Summary: a rule, the grand total's caption and its sums.
 inline constexpr Length summaryHeight = 12000;

@@ -158,13 +158,13 @@ std::unique_ptr<Report> makeReport(std::shared_ptr<RowSource> rows)
     box<Shape>(header, headerFrame);
     text<Label>(header, lineCaption, Alignment::Right)->text = QStringLiteral("Linha Produção:");
     text<DataText>(header, lineField, Alignment::Left)->field = QStringLiteral("LINHA");
-    for (const Column &column : columns) {
-        box<Shape>(header, {column.left - headingBoxOverhangLeft, headingBoxTop,
-                            column.width + headingBoxExtraWidth, headingBoxHeight});
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        const Box room = headingBox(i);
+        box<Shape>(header, room);
         auto *heading = text<Label>(
-            header, {{column.left, headingTop, column.width, headingHeight}, headingPoints, true},
+            header, {{room.left, headingTop, room.width, headingHeight}, headingPoints, true},
             Alignment::Centre);
-        heading->text = QString::fromUtf8(column.heading);
+        heading->text = QString::fromUtf8(columns[i].heading);
     }
 
     Group *lineGroup = report->addGroup(QStringLiteral("LINHA"));

@@ -298,10 +298,10 @@ private:
         box(headerFrame.left, headerFrame.top, headerFrame.width, headerFrame.height);
         text(m_captionBold, QStringLiteral("Linha Produção:"), lineCaption, 0, Align::Right);
         text(m_caption, value(row, 0), lineField, 0, Align::Left);
-        for (const auto &column : columns) {
-            box(column.left - headingBoxOverhangLeft, headingBoxTop,
-                column.width + headingBoxExtraWidth, headingBoxHeight);
-            text(m_heading, QString::fromUtf8(column.heading), column.left, column.width,
+        for (size_t i = 0; i < std::size(columns); ++i) {
+            const Box room = headingBox(i);
+            box(room.left, room.top, room.width, room.height);
+            text(m_heading, QString::fromUtf8(columns[i].heading), room.left, room.width,
                  headingTop + m_heading.ascent, Align::Centre);
         }
     }

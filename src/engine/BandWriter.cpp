@@ -260,6 +260,8 @@ private:
         const Length needed = Length(lines.size()) * lineHeight;
         const Length height = memo.stretches ? std::max(memo.height, needed) : memo.height;
         Length baseline = top + m_text.ascent(font);
+        // How the next line drawn goes on from the one before: the search reads the memo whole.
+        TextJoin join = TextJoin::None;
         for (const auto &line : lines) {
             if (!memo.stretches && baseline - m_text.ascent(font) + lineHeight > top + height)
                 break;
@@ -267,24 +269,35 @@ private:
             QString shown = line.text;
             while (shown.endsWith(u' '))
                 shown.chop(1);
-            addTextLine(target, font, rgbOf(memo.font.colour), shown, memo.left, memo.width,
-                        baseline, memo.alignment, line.endsParagraph, line.width);
+            const bool whole =
+                addTextLine(target, font, rgbOf(memo.font.colour), shown, memo.left, memo.width,
+                            baseline, memo.alignment, line.endsParagraph, line.width, join);
             baseline += lineHeight;
+            if (shown.isEmpty())
+                continue;
+            // What a cut line hides is not read as if the next line followed it.
+            if (!whole)
+                join = TextJoin::None;
+            else if (line.endsParagraph || line.text.endsWith(u' '))
+                join = TextJoin::Space;
+            else
+                join = TextJoin::Word;
         }
         return height;
     }
 
-    void addTextLine(Page &target, quint16 font, QRgb colour, const QString &text, Length left,
+    // True when the text was drawn whole (an empty one too), false when it was cut at its box.
+    bool addTextLine(Page &target, quint16 font, QRgb colour, const QString &text, Length left,
                      Length width, Length baseline, Alignment alignment, bool lastOfParagraph,
-                     Length textWidth = -1) const
+                     Length textWidth = -1, TextJoin join = TextJoin::None) const
     {
         if (text.isEmpty())
-            return;
+            return true;
         if (textWidth < 0)
             textWidth = m_text.advance(font, text);
         if (alignment == Alignment::Justify && !lastOfParagraph &&
-            addJustifiedLine(target, font, colour, text, left, width, baseline))
-            return;
+            addJustifiedLine(target, font, colour, text, left, width, baseline, join))
+            return true;
         Length x = left;
         if (alignment == Alignment::Right)
             x = left + width - textWidth;
@@ -292,15 +305,17 @@ private:
             x = left + (width - textWidth) / 2;
         if (x < left || x + textWidth > left + width) {
             addClippedText(target, font, colour, text, x, left, width, baseline);
-            return;
+            return false;
         }
-        target.addText(x, baseline, textWidth, text, font, colour);
+        target.addText(x, baseline, textWidth, text, font, colour, 0, 0, join);
+        return true;
     }
 
     // Spreads a line's words over the whole width, the room added evenly to the gaps between
-    // them; the line's indentation stays as typed. False for a line of one word.
+    // them; the line's indentation stays as typed. False for a line of one word. The words go
+    // on from each other as the spaces between them.
     bool addJustifiedLine(Page &target, quint16 font, QRgb colour, const QString &text, Length left,
-                          Length width, Length baseline) const
+                          Length width, Length baseline, TextJoin join) const
     {
         struct Word
         {
@@ -333,7 +348,7 @@ private:
         for (size_t i = 0; i < words.size(); ++i) {
             x += double(words[i].gap) + (i > 0 ? extra : 0.0);
             target.addText(Length(std::lround(x)), baseline, words[i].width, words[i].text, font,
-                           colour);
+                           colour, 0, 0, i == 0 ? join : TextJoin::Space);
             x += double(words[i].width);
         }
         return true;

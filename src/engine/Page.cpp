@@ -78,10 +78,11 @@ quint16 Resources::imageIndex(const QImage &image)
 }
 
 void Page::addText(Length x, Length baseline, Length width, const QString &text, quint16 font,
-                   QRgb colour, Length cutLeft, Length cutRight)
+                   QRgb colour, Length cutLeft, Length cutRight, TextJoin join)
 {
     Primitive p;
     p.kind = Primitive::Kind::Text;
+    p.join = join;
     p.resource = font;
     p.x = x;
     p.y = baseline;

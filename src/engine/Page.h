@@ -33,6 +33,15 @@ inline Length fromPoints(double points)
     return Length(qRound(points * micrometresPerPoint));
 }
 
+// How a text goes on from the text drawn right before it in a page's list, when both are lines
+// (or the justified words of a line) of one drawn text: so that a search reads the text whole.
+enum class TextJoin : quint8
+{
+    None,  // a text of its own, or the first line of one
+    Space, // a line break or the gap between justified words: it stands for a space
+    Word   // a word broken inside at the end of the line before: it goes on without a space
+};
+
 // One positioned drawing order. Kept small (32 bytes) because a page holds hundreds of them and
 // the preview keeps every page of a report.
 struct Primitive
@@ -45,6 +54,8 @@ struct Primitive
         Image
     };
     Kind kind = Kind::Text;
+    // Text: how it goes on from the text before it in the list.
+    TextJoin join = TextJoin::None;
     // Text: index into the document's fonts; Image: index into its images; Rectangle: outline
     // width in micrometres.
     quint16 resource = 0;
@@ -118,7 +129,8 @@ public:
     const QString &text(const Primitive &p) const { return m_strings.at(p.text); }
 
     void addText(Length x, Length baseline, Length width, const QString &text, quint16 font,
-                 QRgb colour, Length cutLeft = 0, Length cutRight = 0);
+                 QRgb colour, Length cutLeft = 0, Length cutRight = 0,
+                 TextJoin join = TextJoin::None);
     void addRectangle(Length x, Length y, Length w, Length h, QRgb pen, Length penWidth, QRgb fill);
     void addLine(Length x1, Length y1, Length x2, Length y2, Length penWidth, QRgb colour);
     void addImage(Length x, Length y, Length w, Length h, quint16 image);

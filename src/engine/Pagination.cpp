@@ -120,8 +120,13 @@ void Pagination::placeSplit(Frame &frame)
             to = std::min(content.height(), from + std::max<Length>(available, 1000));
         }
         Page slice(content.width(), to - from);
-        for (const Primitive &p : content.primitives())
-            copySlice(content, p, from, to, slice);
+        // A line whose line before went to another page starts its text afresh on this one.
+        bool textBeforeCopied = false;
+        for (const Primitive &p : content.primitives()) {
+            const bool copied = copySlice(content, p, from, to, slice, textBeforeCopied);
+            if (p.kind == Primitive::Kind::Text)
+                textBeforeCopied = copied;
+        }
         m_page->append(slice, m_report.page.marginLeft, m_cursor);
         m_cursor += to - from;
         m_pageHasBody = true;
@@ -197,38 +202,39 @@ Length Pagination::textTop(const Primitive &p) const
     return p.kind == Primitive::Kind::Text ? p.y - m_writing.text.ascent(p.resource) : p.y;
 }
 
-void Pagination::copySlice(const Page &content, const Primitive &p, Length from, Length to,
-                           Page &slice) const
+bool Pagination::copySlice(const Page &content, const Primitive &p, Length from, Length to,
+                           Page &slice, bool textBeforeCopied) const
 {
     switch (p.kind) {
     case Primitive::Kind::Text:
     case Primitive::Kind::Image: {
         const Length top = textTop(p);
         if (top < from || top >= to)
-            return;
+            return false;
         if (p.kind == Primitive::Kind::Text)
             slice.addText(p.x, p.y - from, p.w, content.text(p), p.resource, p.colour, p.cutLeft(),
-                          p.cutRight());
+                          p.cutRight(), textBeforeCopied ? p.join : TextJoin::None);
         else
             slice.addImage(p.x, p.y - from, p.w, p.h, p.resource);
-        return;
+        return true;
     }
     case Primitive::Kind::Rectangle: {
         const Length top = std::max(p.y, from), bottom = std::min(p.y + p.h, to);
         if (bottom < top || (bottom == top && p.h != 0))
-            return;
+            return false;
         slice.addRectangle(p.x, top - from, p.w, bottom - top, p.colour, p.resource, p.fill);
-        return;
+        return true;
     }
     case Primitive::Kind::Line: {
         const Length y1 = std::min(p.y, p.y + p.h), y2 = std::max(p.y, p.y + p.h);
         const Length top = std::max(y1, from), bottom = std::min(y2, to);
         if (bottom < top || (y1 == y2 && (y1 < from || y1 >= to)))
-            return;
+            return false;
         slice.addLine(p.x, top - from, p.x + p.w, bottom - from, p.penWidth, p.colour);
-        return;
+        return true;
     }
     }
+    return false;
 }
 
 } // namespace engine

@@ -36,8 +36,10 @@ private:
     Length breakAbove(const Spans &keptTogether, Length from, Length cut) const;
     Length nextPrintedFrom(const Page &content, Length cut) const;
     Length textTop(const Primitive &p) const;
-    void copySlice(const Page &content, const Primitive &p, Length from, Length to,
-                   Page &slice) const;
+    // True when p went into the slice; a text goes on from the text before it only when that
+    // one went too.
+    bool copySlice(const Page &content, const Primitive &p, Length from, Length to, Page &slice,
+                   bool textBeforeCopied) const;
 
     Report &m_report;
     RowContext &m_rows;

@@ -110,32 +110,67 @@ std::pair<qsizetype, qsizetype> TextSearch::matchesOnPage(int page) const
 
 TextSearch::PageKeys TextSearch::keysOf(const Page &page)
 {
-    // In reading order, so that the matches of a page come from top to bottom, left to right.
+    // The drawn texts, each as its lines in the order of the list: a line that goes on from the
+    // text before it belongs to that text.
     const auto &primitives = page.primitives();
-    std::vector<quint32> order;
+    std::vector<quint32> lines;
+    struct DrawnText
+    {
+        size_t first, end; // into lines
+    };
+    std::vector<DrawnText> drawn;
     for (size_t index = 0; index < primitives.size(); ++index) {
-        if (primitives[index].kind == Primitive::Kind::Text)
-            order.push_back(quint32(index));
+        const Primitive &p = primitives[index];
+        if (p.kind != Primitive::Kind::Text)
+            continue;
+        if (p.join == TextJoin::None || drawn.empty())
+            drawn.push_back({lines.size(), lines.size()});
+        lines.push_back(quint32(index));
+        drawn.back().end = lines.size();
     }
-    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        return std::tie(primitives[a].y, primitives[a].x) <
-               std::tie(primitives[b].y, primitives[b].x);
+    // In reading order, so that the matches of a page come from top to bottom, left to right.
+    const auto firstLine = [&](const DrawnText &text) -> const Primitive & {
+        return primitives[lines[text.first]];
+    };
+    std::stable_sort(drawn.begin(), drawn.end(), [&](const DrawnText &a, const DrawnText &b) {
+        return std::tie(firstLine(a).y, firstLine(a).x) < std::tie(firstLine(b).y, firstLine(b).x);
     });
     PageKeys keys;
+    keys.texts.reserve(lines.size());
     std::vector<qsizetype> origins;
-    for (const quint32 index : order) {
-        const QString &text = page.text(primitives[index]);
-        const QString key = searchKey(text, &origins);
+    for (const DrawnText &text : drawn) {
         keys.keys.append(textSeparator);
-        PageKeys::Text entry{keys.keys.size(), index, {}};
-        // Every character gives one key character or none: the same size means the same indexes.
-        if (key.size() != text.size())
-            entry.origins = origins;
-        keys.keys.append(key);
-        keys.texts.push_back(std::move(entry));
+        for (size_t line = text.first; line < text.end; ++line) {
+            const quint32 index = lines[line];
+            const Primitive &p = primitives[index];
+            const QString &shown = page.text(p);
+            QString key = searchKey(shown, &origins);
+            if (line > text.first) {
+                const bool afterSpace = keys.keys.endsWith(u' ');
+                if (p.join == TextJoin::Space && !afterSpace && !key.startsWith(u' ')) {
+                    keys.keys.append(u' ');
+                } else if (afterSpace && key.startsWith(u' ')) {
+                    // One space where the line before ended with one.
+                    key.remove(0, 1);
+                    origins.erase(origins.begin());
+                }
+            }
+            PageKeys::Text entry{keys.keys.size(), index, shown.size(), {}};
+            // Every character gives one key character or none: the same size means the same
+            // indexes.
+            if (key.size() != shown.size())
+                entry.origins = origins;
+            keys.keys.append(key);
+            keys.texts.push_back(std::move(entry));
+        }
     }
     keys.keys.squeeze();
     return keys;
+}
+
+qsizetype TextSearch::originOf(const PageKeys::Text &text, qsizetype at)
+{
+    return text.origins.empty() ? at : text.origins[size_t(at)];
 }
 
 void TextSearch::searchPage(int pageNumber)
@@ -144,25 +179,46 @@ void TextSearch::searchPage(int pageNumber)
         return;
     const PageKeys &keys = m_pages[size_t(pageNumber - 1)];
     const QString &all = keys.keys;
+    const auto lineAt = [&keys](qsizetype position) {
+        return std::prev(
+            std::upper_bound(keys.texts.begin(), keys.texts.end(), position,
+                             [](qsizetype at, const PageKeys::Text &t) { return at < t.start; }));
+    };
+    // A needle neither starts nor ends with a space, so its first and last characters lie in
+    // lines, never in the space that joins two lines.
     for (qsizetype at = all.indexOf(m_needle); at >= 0;
          at = all.indexOf(m_needle, at + m_needle.size())) {
-        const auto text = std::prev(std::upper_bound(
-            keys.texts.begin(), keys.texts.end(), at,
-            [](qsizetype position, const PageKeys::Text &t) { return position < t.start; }));
-        qsizetype from = at - text->start;
-        qsizetype to = from + m_needle.size();
-        if (!text->origins.empty()) {
-            from = text->origins[size_t(from)];
-            to = text->origins[size_t(to - 1)] + 1;
-        }
-        m_matches.push_back({pageNumber, text->primitive, from, to - from});
+        const qsizetype last = at + m_needle.size() - 1;
+        const auto first = lineAt(at);
+        const auto next = std::next(first);
+        const auto end = next == keys.texts.end() || next->start > last ? first : lineAt(last);
+        const qsizetype from = originOf(*first, at - first->start);
+        const qsizetype to = originOf(*end, last - end->start) + 1;
+        const qsizetype length = end == first ? to - from : first->size - from;
+        m_matches.push_back({pageNumber, first->primitive, from, length, end->primitive, to});
     }
 }
 
-QRectF matchBox(const Document &document, const TextMatch &match)
+std::vector<TextPart> matchParts(const Document &document, const TextMatch &match)
 {
+    std::vector<TextPart> parts{{match.primitive, match.from, match.length}};
+    if (match.lastPrimitive == match.primitive)
+        return parts;
     const Page &page = *document.pages.at(size_t(match.page - 1));
-    const Primitive &p = page.primitives().at(match.primitive);
+    const auto &primitives = page.primitives();
+    for (quint32 index = match.primitive + 1; index < match.lastPrimitive; ++index) {
+        if (primitives[index].kind == Primitive::Kind::Text)
+            parts.push_back({index, 0, page.text(primitives[index]).size()});
+    }
+    parts.push_back({match.lastPrimitive, 0, match.lastEnd});
+    return parts;
+}
+
+namespace {
+
+QRectF partBox(const Document &document, const Page &page, const TextPart &part)
+{
+    const Primitive &p = page.primitives().at(part.primitive);
     const QString &text = page.text(p);
     const Resources &resources = *document.resources;
     // The same widths the devices draw with: the font's own advances where no shaping is needed.
@@ -172,22 +228,41 @@ QRectF matchBox(const Document &document, const TextMatch &match)
     const auto advance = [&](qsizetype count) -> double {
         if (count <= 0)
             return 0;
-        const QString part = text.left(count);
-        if (resources.simpleGlyphs(p.resource, part, glyphs, advances)) {
+        const QString shown = text.left(count);
+        if (resources.simpleGlyphs(p.resource, shown, glyphs, advances)) {
             double units = 0;
             for (const QPointF &step : std::as_const(advances))
                 units += step.x();
             return units * micrometresPerFontUnit;
         }
-        return metrics.horizontalAdvance(part) * micrometresPerFontUnit;
+        return metrics.horizontalAdvance(shown) * micrometresPerFontUnit;
     };
     const double shownLeft = p.x + p.cutLeft();
     const double shownRight = p.x + p.w - p.cutRight();
-    const double left = std::max(shownLeft, p.x + advance(match.from));
-    const double right = std::min(shownRight, p.x + advance(match.from + match.length));
+    const double left = std::max(shownLeft, p.x + advance(part.from));
+    const double right = std::min(shownRight, p.x + advance(part.from + part.length));
     const double ascent = metrics.ascent() * micrometresPerFontUnit;
     const double descent = metrics.descent() * micrometresPerFontUnit;
     return QRectF(left, p.y - ascent, std::max(0.0, right - left), ascent + descent);
+}
+
+} // namespace
+
+std::vector<QRectF> matchBoxes(const Document &document, const TextMatch &match)
+{
+    const Page &page = *document.pages.at(size_t(match.page - 1));
+    std::vector<QRectF> boxes;
+    for (const TextPart &part : matchParts(document, match))
+        boxes.push_back(partBox(document, page, part));
+    return boxes;
+}
+
+QRectF matchBox(const Document &document, const TextMatch &match)
+{
+    QRectF whole;
+    for (const QRectF &box : matchBoxes(document, match))
+        whole = whole.isNull() ? box : whole.united(box);
+    return whole;
 }
 
 } // namespace engine

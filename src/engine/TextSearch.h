@@ -9,15 +9,30 @@
 
 namespace engine {
 
-// One place a searched text was found: characters of a text drawn on a page.
+// One place a searched text was found: characters of a text drawn on a page, or of the lines of
+// one drawn text that follow each other there (see TextJoin).
 struct TextMatch
 {
     int page = 0;          // from 1
-    quint32 primitive = 0; // index in the page's display list
-    qsizetype from = 0;    // in the text as drawn
-    qsizetype length = 0;
+    quint32 primitive = 0; // index in the page's display list of the text it starts in
+    qsizetype from = 0;    // in that text as drawn
+    qsizetype length = 0;  // of that text
+    // The text it ends in, and where it ends there: primitive itself and from + length for a
+    // match inside one text. The texts between are covered whole.
+    quint32 lastPrimitive = 0;
+    qsizetype lastEnd = 0;
     bool operator==(const TextMatch &) const = default;
 };
+
+// The characters a match covers of one of the texts it runs over.
+struct TextPart
+{
+    quint32 primitive = 0;
+    qsizetype from = 0;
+    qsizetype length = 0;
+};
+// What a match covers of each text, in the order of the lines.
+std::vector<TextPart> matchParts(const Document &document, const TextMatch &match);
 
 // A text as the search compares it: lower case, accents dropped ("São" -> "sao"), every run of
 // white space one space. When origins is given, it receives for every character of the result
@@ -48,20 +63,25 @@ public:
     std::pair<qsizetype, qsizetype> matchesOnPage(int page) const;
 
 private:
-    // A page's texts as one string of search keys, each text's key after a separator that no
-    // search key holds, so that no match runs from one text into the next.
+    // A page's texts as one string of search keys, each drawn text's key after a separator that
+    // no search key holds, so that no match runs from one text into the next. The lines of one
+    // drawn text follow each other in its key, joined as they go on from each other.
     struct PageKeys
     {
         QString keys;
+        // One line, in the order of the keys.
         struct Text
         {
             qsizetype start;
             quint32 primitive;
+            qsizetype size; // of the text as drawn
             // Where each key character came from; empty when character i came from i.
             std::vector<qsizetype> origins;
         };
         std::vector<Text> texts;
     };
+    // Where a key character of a line came from in its text.
+    static qsizetype originOf(const PageKeys::Text &text, qsizetype at);
     static PageKeys keysOf(const Page &page);
     void searchPage(int pageNumber);
 
@@ -71,8 +91,10 @@ private:
     std::vector<TextMatch> m_matches;
 };
 
-// The box a match covers on its page, in micrometres: from the baseline's ascent to its
-// descent, within what shows of its text.
+// The boxes a match covers on its page, one a line, in micrometres: from the baseline's ascent
+// to its descent, within what shows of its text.
+std::vector<QRectF> matchBoxes(const Document &document, const TextMatch &match);
+// The box that holds all of them.
 QRectF matchBox(const Document &document, const TextMatch &match);
 
 } // namespace engine

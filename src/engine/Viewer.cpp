@@ -400,7 +400,11 @@ void Viewer::paintEvent(QPaintEvent *)
 
 QRectF Viewer::matchRect(const Document &document, const TextMatch &match, const QRectF &page) const
 {
-    const QRectF box = matchBox(document, match);
+    return onScreen(matchBox(document, match), page);
+}
+
+QRectF Viewer::onScreen(const QRectF &box, const QRectF &page) const
+{
     return QRectF(page.topLeft() + box.topLeft() * scale(), box.size() * scale());
 }
 
@@ -413,10 +417,11 @@ void Viewer::paintMatches(QPainter &painter, const Document &document, const QRe
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.setPen(Qt::NoPen);
     for (qsizetype index = first; index < last; ++index) {
-        const QRectF shown = matchRect(document, m_search.matches()[size_t(index)], page);
         const bool current = index == m_currentMatch;
         painter.setBrush(QColor::fromRgb(current ? currentMatchColour : otherMatchColour));
-        painter.drawRect(shown.adjusted(-1, 0, 1, 0));
+        // A match over several lines of one text is marked on each of them.
+        for (const QRectF &box : matchBoxes(document, m_search.matches()[size_t(index)]))
+            painter.drawRect(onScreen(box, page).adjusted(-1, 0, 1, 0));
     }
 }
 
@@ -488,11 +493,12 @@ void Viewer::Print()
     updateStatus();
 }
 
-void Viewer::exportPdf(const QString &fileName, PdfFormat format)
+bool Viewer::exportPdf(const QString &fileName, PdfFormat format)
 {
     if (!m_generation || !finishGeneration())
-        return;
+        return false;
     writePdf(*m_generation->document(), fileName, format);
+    return true;
 }
 
 void Viewer::find(const QString &text)

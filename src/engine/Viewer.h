@@ -99,8 +99,9 @@ public:
     // "Printer" (its handlers run again) and the chosen page range is printed.
     void Print();
     // Writes the pages shown to a PDF file, plain or as an archive (PDF/A-1b); throws
-    // platform::Error when it cannot.
-    void exportPdf(const QString &fileName, PdfFormat format = PdfFormat::Plain);
+    // platform::Error when it cannot. False when there was nothing to write, or the viewer went
+    // while the rest of the pages was laid out.
+    bool exportPdf(const QString &fileName, PdfFormat format = PdfFormat::Plain);
 
     // Chooses the printer and page range; the default shows the print dialog. Tests replace it.
     using PrinterChooser = std::function<bool(QPrinter &printer, int pageCount)>;
@@ -158,6 +159,8 @@ private:
     void showMatch(int index);
     // Where a match shows in the viewport when the page is painted at page (see pageRect).
     QRectF matchRect(const Document &document, const TextMatch &match, const QRectF &page) const;
+    // A box of the page (micrometres) in the viewport when the page is painted at page.
+    QRectF onScreen(const QRectF &box, const QRectF &page) const;
     void paintMatches(QPainter &painter, const Document &document, const QRectF &page);
     QSizeF pageSize() const;
     QRectF pageRect() const;

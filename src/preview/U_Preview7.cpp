@@ -4,179 +4,33 @@
 #include "engine/Viewer.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
-#include "platform/Fonts.h"
+#include "preview/FindBar.h"
+#include "preview/PageAreaKeys.h"
 #include "preview/PageThumbnails.h"
-#include "preview/TableFileWriter.h"
+#include "preview/ToolBarLook.h"
+#include "preview/ZoomList.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QScreen>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <vector>
-
 QPointer<TCF_Preview7> CF_Preview7;
 
-namespace {
-
-using Zoom = engine::Viewer::ZoomSetting;
-
-// The zoom list, in order, and what each item sets: a zoom setting, or a percentage.
-struct ZoomItem
-{
-    const char *text;
-    Zoom setting;
-    int percentage;
-};
-
-const ZoomItem zoomItems[] = {
-    {"Largura da Página", Zoom::PageWidth, 0},
-    {"Página Inteira", Zoom::WholePage, 0},
-    {"Tamanho Normal", Zoom::Percentage, 100},
-    {"10%", Zoom::Percentage, 10},
-    {"25%", Zoom::Percentage, 25},
-    {"50%", Zoom::Percentage, 50},
-    {"75%", Zoom::Percentage, 75},
-    {"100%", Zoom::Percentage, 100},
-    {"150%", Zoom::Percentage, 150},
-};
-
-// Controls inside the style-sheeted tool bar do not inherit the window's font: each gets it here.
-QFont uiFont(int pointSize, bool bold)
-{
-    QFont font = platform::formFont(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-QFrame *groupPanel(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-QLabel *navyLabel(QWidget *parent, const QString &name, const QString &text, QPoint at)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("color: navy;"));
-    label->setFont(uiFont(8, false));
-    label->move(at);
-    return label;
-}
-
-// What the user chose in one preview holds for the next one, kept in the user's settings (the
-// registry on Windows): whether the thumbnail column shows (shown unless the user hid it) and the
-// zoom list's item (the text of the item; page width unless the user chose another).
-const char *const thumbnailsShownKey = "miniaturas/visiveis";
-const char *const zoomChoiceKey = "zoom/escolha";
-
-QVariant rememberedChoice(const char *key, const QVariant &fallback)
-{
-    const QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
-    return settings.value(QLatin1String(key), fallback);
-}
-
-void rememberChoice(const char *key, const QVariant &value)
-{
-    QSettings settings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
-    settings.setValue(QLatin1String(key), value);
-}
-
-bool zoomItemMatches(const ZoomItem &item, const engine::Viewer &viewer)
-{
-    return item.setting == viewer.zoomSetting() &&
-           (item.setting != Zoom::Percentage || item.percentage == viewer.zoomPercentage());
-}
-
-// The file dialog of "Salvar PDF": choosing a type proposes that type's own file. The table types
-// are offered only when the report's form can write its rows; their files go beside the PDF's.
-TCF_Preview7::PdfFileChoice defaultPdfFile(QWidget *parent, const QString &suggested,
-                                           const QString &suggestedArchive, bool withTables)
-{
-    using Choice = TCF_Preview7::PdfFileChoice;
-    using Table = TCF_Preview7::TableType;
-    struct Type
-    {
-        QString name;
-        QString suffix;
-        QString file;
-        Choice choice;
-        QString filter() const { return QStringLiteral("%1 (*.%2)").arg(name, suffix); }
-    };
-    const QFileInfo pdf(suggested);
-    const auto beside = [&pdf](const QString &suffix) {
-        return pdf.dir().filePath(pdf.completeBaseName() + QLatin1Char('.') + suffix);
-    };
-    std::vector<Type> types{{QStringLiteral("PDF"), QStringLiteral("pdf"), suggested, {}},
-                            {QStringLiteral("PDF/A (arquivo)"),
-                             QStringLiteral("pdf"),
-                             suggestedArchive,
-                             {{}, engine::PdfFormat::Archive}}};
-    if (withTables) {
-        types.push_back({QStringLiteral("Pasta de trabalho (.xlsx)"),
-                         QStringLiteral("xlsx"),
-                         beside(QStringLiteral("xlsx")),
-                         {{}, engine::PdfFormat::Plain, Table::Workbook}});
-        types.push_back({QStringLiteral("CSV"),
-                         QStringLiteral("csv"),
-                         beside(QStringLiteral("csv")),
-                         {{}, engine::PdfFormat::Plain, Table::Csv}});
-    }
-    QStringList filters;
-    for (const Type &type : types)
-        filters << type.filter();
-    // The dialog names a type by its filter, or by the name alone that it shows.
-    const auto typeOf = [&types](const QString &filter) -> const Type & {
-        const auto found = std::find_if(types.cbegin(), types.cend(), [&filter](const Type &type) {
-            return filter == type.name || filter == type.filter();
-        });
-        return found == types.cend() ? types.front() : *found;
-    };
-    QFileDialog dialog(parent, QStringLiteral("Salvar PDF"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The types show by their names alone ("PDF/A (arquivo)", "Pasta de trabalho (.xlsx)").
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggested);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
-        const Type &type = typeOf(filter);
-        dialog.setDefaultSuffix(type.suffix);
-        dialog.selectFile(QFileInfo(type.file).fileName());
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    Choice choice = typeOf(dialog.selectedNameFilter()).choice;
-    choice.file = dialog.selectedFiles().constFirst();
-    return choice;
-}
-
-} // namespace
+using namespace preview::look;
 
 TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
 {
-    setPdfFileChooser(nullptr);
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -193,10 +47,14 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
     ppViewer1->setDeadSpace(30);
     ppViewer1->setPageColour(palette().color(QPalette::Base));
-    ppViewer1->setZoomSetting(Zoom::PageWidth);
-    // A click into the page area gives it the keys that turn pages; it is no tab stop.
-    ppViewer1->setFocusPolicy(Qt::ClickFocus);
+    ppViewer1->setZoomSetting(engine::Viewer::ZoomSetting::PageWidth);
     ppViewer1->setFrameShape(QFrame::NoFrame);
+    m_pageAreaKeys = std::make_unique<preview::PageAreaKeys>(
+        *ppViewer1, [this](int key) { NumEdit1KeyDown(ppViewer1, key, Qt::NoModifier); });
+    m_saveChoice = std::make_unique<preview::SaveChoice>(*ppViewer1);
+    // In the room the page and zoom groups leave free, so that it needs no width of its own.
+    Panel5 = new preview::FindBar(ppViewer1, NumEdit1, Panel4);
+    Panel5->setGeometry(299, 0, 230, 49);
     Miniaturas = new preview::PageThumbnails(ppViewer1, this);
     Miniaturas->setObjectName(QStringLiteral("Miniaturas"));
     auto *pageRow = new QHBoxLayout;
@@ -205,8 +63,6 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     pageRow->addWidget(Miniaturas);
     pageRow->addWidget(ppViewer1, 1);
     layout->addLayout(pageRow, 1);
-    B_Miniaturas->setChecked(rememberedChoice(thumbnailsShownKey, true).toBool());
-    Miniaturas->setVisible(B_Miniaturas->isChecked());
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -226,8 +82,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
             [this] { ppViewer1StatusChange(ppViewer1); });
     connect(ppViewer1, &engine::Viewer::zoomChanged, this,
             [this] { ppViewer1ZoomChange(ppViewer1); });
-    connect(ppViewer1, &engine::Viewer::matchesChanged, this,
-            [this] { ppViewer1MatchesChange(ppViewer1); });
+    connect(Panel5, &preview::FindBar::occurrenceChanged, this, [this] { updateStatusLine(); });
     connect(Miniaturas, &preview::PageThumbnails::pageClicked, this, [this](int page) {
         platform::runReportingErrors([=, this] { MiniaturasPageClick(Miniaturas, page); });
     });
@@ -235,7 +90,6 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
     // a user action.
     connect(ppViewer1, &engine::Viewer::generationFailed, this, &platform::handleError);
     NumEdit1->installEventFilter(this);
-    ppViewer1->installEventFilter(this);
     setTabOrder(NumEdit1, AdrockComboBox1);
 }
 
@@ -247,8 +101,6 @@ TCF_Preview7::~TCF_Preview7()
     // the window is gone: its exit must no longer reach the window's handlers.
     NumEdit1->disconnect(this);
     NumEdit1->removeEventFilter(this);
-    E_Localizar->disconnect(this);
-    E_Localizar->removeEventFilter(this);
     ppViewer1->disconnect(this);
 }
 
@@ -259,31 +111,33 @@ void TCF_Preview7::buildToolBar()
     ToolBar1->setFixedHeight(55);
     ToolBar1->setIconSize(QSize(24, 24));
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { border-bottom: 1px solid gray; }"));
-    B_Sair = addCommandButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                              QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
-    B_Imprime = addCommandButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                 QStringLiteral("Imprimir o relatório"), QStyle::SP_FileIcon);
+    B_Sair = commandButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                           QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
+    B_Imprime = commandButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"), QStyle::SP_FileIcon);
     ToolBar1->addSeparator()->setObjectName(QStringLiteral("ToolButton7"));
     Panel4 = new QWidget(ToolBar1);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setFixedSize(543, 50);
     buildPageGroup();
     buildZoomGroup();
-    buildFindBox();
     ToolBar1->addWidget(Panel4);
-    B_SalvarPdf = addCommandButton(QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar PDF"),
-                                   QStringLiteral("Salvar o relatório em um arquivo PDF"),
-                                   QStyle::SP_DialogSaveButton);
+    B_SalvarPdf = commandButton(
+        ToolBar1, QStringLiteral("B_SalvarPdf"), QStringLiteral("Salvar PDF"),
+        QStringLiteral("Salvar o relatório em um arquivo PDF"), QStyle::SP_DialogSaveButton);
     widenToCaption(B_SalvarPdf);
-    B_Localizar = addCommandButton(QStringLiteral("B_Localizar"), QStringLiteral("Localizar"),
-                                   QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
-                                   QStyle::SP_FileDialogContentsView);
+    B_Localizar =
+        commandButton(ToolBar1, QStringLiteral("B_Localizar"), QStringLiteral("Localizar"),
+                      QStringLiteral("Localizar um texto no relatório (Ctrl+F)"),
+                      QStyle::SP_FileDialogContentsView);
     widenToCaption(B_Localizar);
-    B_Miniaturas = addCommandButton(QStringLiteral("B_Miniaturas"), QStringLiteral("Miniaturas"),
-                                    QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"),
-                                    QStyle::SP_FileDialogListView);
+    B_Miniaturas =
+        commandButton(ToolBar1, QStringLiteral("B_Miniaturas"), QStringLiteral("Miniaturas"),
+                      QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"),
+                      QStyle::SP_FileDialogListView);
     widenToCaption(B_Miniaturas);
     B_Miniaturas->setCheckable(true);
+    B_Miniaturas->setChecked(true);
 
     onClick(B_Sair, &TCF_Preview7::B_SairClick);
     onClick(B_Imprime, &TCF_Preview7::B_ImprimeClick);
@@ -292,56 +146,16 @@ void TCF_Preview7::buildToolBar()
     onClick(B_Localizar, &TCF_Preview7::B_LocalizarClick);
 }
 
-// The window's own commands are as wide as their captions need and no wider, so that at the
-// window's restored width every one still shows in the tool bar.
-void TCF_Preview7::widenToCaption(QToolButton *button)
-{
-    const int captionWidth = button->fontMetrics().horizontalAdvance(button->text()) + 12;
-    button->setFixedWidth(std::max(button->width(), captionWidth));
-}
-
-QToolButton *TCF_Preview7::addCommandButton(const QString &name, const QString &caption,
-                                            const QString &hint, QStyle::StandardPixmap picture)
-{
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(picture));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setFixedSize(65, 50);
-    button->setFont(uiFont(8, true));
-    button->setStyleSheet(QStringLiteral("color: navy;"));
-    // Speed buttons never take the focus: the page box keeps it.
-    button->setFocusPolicy(Qt::NoFocus);
-    ToolBar1->addWidget(button);
-    return button;
-}
-
-QToolButton *TCF_Preview7::addGroupButton(QWidget *group, const QString &name, const QString &hint,
-                                          QStyle::StandardPixmap picture, QPoint at)
-{
-    auto *button = new QToolButton(group);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(picture));
-    button->setAutoRaise(true);
-    button->setGeometry(QRect(at, QSize(25, 25)));
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 void TCF_Preview7::buildPageGroup()
 {
     Panel2 = groupPanel(Panel4, QStringLiteral("Panel2"), QRect(0, 0, 155, 49));
     Label2 = navyLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"), {53, 2});
     SpeedButton3 =
-        addGroupButton(Panel2, QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
-                       QStyle::SP_MediaSkipBackward, {7, 20});
+        groupButton(Panel2, QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
+                    QStyle::SP_MediaSkipBackward, {7, 20});
     SpeedButton4 =
-        addGroupButton(Panel2, QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
-                       QStyle::SP_MediaSeekBackward, {34, 20});
+        groupButton(Panel2, QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
+                    QStyle::SP_MediaSeekBackward, {34, 20});
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setGeometry(61, 19, 34, 24);
@@ -352,11 +166,11 @@ void TCF_Preview7::buildPageGroup()
     NumEdit1->setFont(uiFont(10, true));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     SpeedButton5 =
-        addGroupButton(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
-                       QStyle::SP_MediaSeekForward, {98, 20});
+        groupButton(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
+                    QStyle::SP_MediaSeekForward, {98, 20});
     SpeedButton6 =
-        addGroupButton(Panel2, QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
-                       QStyle::SP_MediaSkipForward, {125, 20});
+        groupButton(Panel2, QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
+                    QStyle::SP_MediaSkipForward, {125, 20});
 
     onClick(SpeedButton3, &TCF_Preview7::SpeedButton3Click);
     onClick(SpeedButton4, &TCF_Preview7::SpeedButton4Click);
@@ -378,40 +192,10 @@ void TCF_Preview7::buildZoomGroup()
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
     AdrockComboBox1->setFont(uiFont(8, false));
     AdrockComboBox1->setEditable(false);
-    for (const ZoomItem &item : zoomItems)
-        AdrockComboBox1->addItem(QString::fromUtf8(item.text));
+    AdrockComboBox1->addItems(preview::zoom::itemTexts());
     connect(AdrockComboBox1, &QComboBox::activated, this, [this] {
         platform::runReportingErrors([this] { AdrockComboBox1Change(AdrockComboBox1); });
     });
-}
-
-void TCF_Preview7::buildFindBox()
-{
-    // In the room the page and zoom groups leave free, so that it needs no width of its own.
-    Panel5 = groupPanel(Panel4, QStringLiteral("Panel5"), QRect(299, 0, 230, 49));
-    Panel5->hide();
-    Label5 = navyLabel(Panel5, QStringLiteral("Label5"), QStringLiteral("Localizar"), {7, 2});
-    Label5->setMinimumWidth(160);
-    E_Localizar = new QLineEdit(Panel5);
-    E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
-    E_Localizar->setGeometry(7, 19, 160, 24);
-    E_Localizar->setFont(uiFont(8, false));
-    E_Localizar->setToolTip(
-        QStringLiteral("Texto a localizar: Enter ou F3 vai à próxima ocorrência, Shift+F3 à "
-                       "anterior, Esc fecha"));
-    E_Localizar->setClearButtonEnabled(true);
-    E_Localizar->installEventFilter(this);
-    SpeedButton7 = addGroupButton(Panel5, QStringLiteral("SpeedButton7"),
-                                  QStringLiteral("Ocorrência anterior (Shift+F3)"),
-                                  QStyle::SP_ArrowUp, {171, 19});
-    SpeedButton8 =
-        addGroupButton(Panel5, QStringLiteral("SpeedButton8"),
-                       QStringLiteral("Próxima ocorrência (F3)"), QStyle::SP_ArrowDown, {198, 19});
-
-    onClick(SpeedButton7, &TCF_Preview7::SpeedButton7Click);
-    onClick(SpeedButton8, &TCF_Preview7::SpeedButton8Click);
-    connect(E_Localizar, &QLineEdit::textChanged, this,
-            [this] { platform::runReportingErrors([this] { E_LocalizarChange(E_Localizar); }); });
 }
 
 void TCF_Preview7::buildPopupMenu()
@@ -457,18 +241,12 @@ void TCF_Preview7::onClick(QToolButton *button, Handler handler)
 
 void TCF_Preview7::setPdfFileChooser(PdfFileChooser chooser)
 {
-    if (!chooser) {
-        chooser = [this](QWidget *parent, const QString &suggested,
-                         const QString &suggestedArchive) {
-            return defaultPdfFile(parent, suggested, suggestedArchive, m_tableFileWriter);
-        };
-    }
-    m_pdfFileChooser = std::move(chooser);
+    m_saveChoice->setChooser(std::move(chooser));
 }
 
 void TCF_Preview7::setTableFileWriter(preview::TableFileWriter *writer)
 {
-    m_tableFileWriter = writer;
+    m_saveChoice->setTableFileWriter(writer);
     B_SalvarPdf->setToolTip(
         writer ? QStringLiteral("Salvar o relatório em PDF, pasta de trabalho (.xlsx) ou CSV")
                : QStringLiteral("Salvar o relatório em um arquivo PDF"));
@@ -492,9 +270,11 @@ void TCF_Preview7::FormShow(QObject *)
 {
     Executed = false;
     const QSignalBlocker quiet(AdrockComboBox1);
-    const QString remembered = rememberedChoice(zoomChoiceKey, QString()).toString();
-    AdrockComboBox1->setCurrentIndex(std::max(0, AdrockComboBox1->findText(remembered)));
-    applyZoomItem(AdrockComboBox1->currentText());
+    AdrockComboBox1->setCurrentIndex(0);
+    preview::zoom::apply(*ppViewer1, AdrockComboBox1->currentText());
+    // Every showing starts with the thumbnails shown, whatever was chosen in the one before.
+    B_Miniaturas->setChecked(true);
+    Miniaturas->setVisible(true);
 }
 
 void TCF_Preview7::contextMenuEvent(QContextMenuEvent *event)
@@ -543,6 +323,10 @@ void TCF_Preview7::NumEdit1Exit(QObject *)
     if (!ok)
         throw platform::Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
     ppViewer1->GotoPage(page);
+    // A number beyond the report shows its nearest page, which is then no page change: the box
+    // shows the page shown all the same.
+    if (ppViewer1->AbsolutePageNo() > 0)
+        NumEdit1->setValue(ppViewer1->AbsolutePageNo());
 }
 
 void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift)
@@ -603,25 +387,11 @@ void TCF_Preview7::NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifie
 
 bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 {
-    // Esc in the find box closes the box, not the window; Enter goes to the next match.
-    if (watched == E_Localizar && event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        return true;
-    }
-    if (watched == E_Localizar && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        bool handled = false;
-        platform::runReportingErrors(
-            [&] { handled = E_LocalizarKeyDown(E_Localizar, key->key(), key->modifiers()); });
-        if (handled)
-            return true;
-    }
-    // The pop-up menu's shortcuts win over the boxes' own keys (Ctrl+Z is no undo here).
-    if ((watched == NumEdit1 || watched == E_Localizar) &&
-        event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QKeySequence pressed(key->keyCombination());
+    if (watched != NumEdit1)
+        return QDialog::eventFilter(watched, event);
+    // The pop-up menu's shortcuts win over the box's own keys (Ctrl+Z is no undo here).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
         for (const QAction *action : actions()) {
             if (action->shortcut() == pressed) {
                 event->ignore();
@@ -629,15 +399,8 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == ppViewer1 && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        bool handled = false;
-        platform::runReportingErrors([&] { handled = ppViewer1KeyDown(ppViewer1, key->key()); });
-        if (handled)
-            return true;
-    }
     // The page box's keys reach the window first; the box still handles them afterwards.
-    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         platform::runReportingErrors(
             [&] { NumEdit1KeyDown(NumEdit1, key->key(), key->modifiers()); });
@@ -647,60 +410,18 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
 
 void TCF_Preview7::AdrockComboBox1Change(QObject *)
 {
-    applyZoomItem(AdrockComboBox1->currentText());
+    preview::zoom::apply(*ppViewer1, AdrockComboBox1->currentText());
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TCF_Preview7::applyZoomItem(const QString &text)
-{
-    for (const ZoomItem &item : zoomItems) {
-        if (text == QString::fromUtf8(item.text)) {
-            if (item.setting == Zoom::Percentage)
-                ppViewer1->setZoomPercentage(item.percentage);
-            else
-                ppViewer1->setZoomSetting(item.setting);
-            return;
-        }
-    }
-}
-
-// The zoom list follows a zoom made in the page area (Ctrl+wheel); an item that already says the
-// viewer's zoom stays (a chosen "Tamanho Normal" is not turned into "100%").
+// The zoom list follows a zoom made in the page area (Ctrl+wheel).
 void TCF_Preview7::ppViewer1ZoomChange(QObject *)
 {
-    const int current = AdrockComboBox1->currentIndex();
-    if (current < 0 || !zoomItemMatches(zoomItems[current], *ppViewer1)) {
-        // The percentages close the list: a zoom of 100 % shows "100%".
-        const auto match = std::find_if(
-            std::rbegin(zoomItems), std::rend(zoomItems),
-            [this](const ZoomItem &item) { return zoomItemMatches(item, *ppViewer1); });
-        if (match == std::rend(zoomItems))
-            return;
-        const QSignalBlocker quiet(AdrockComboBox1);
-        AdrockComboBox1->setCurrentIndex(int(std::rend(zoomItems) - match) - 1);
-    }
-    rememberChoice(zoomChoiceKey, AdrockComboBox1->currentText());
-}
-
-// The page keys of a page area that a click gave the focus turn pages as in any reader: Page Up
-// and Page Down as in the page box, Home and End to the first and last page. The arrows keep
-// scrolling as the area does by itself.
-bool TCF_Preview7::ppViewer1KeyDown(QObject *Sender, int Key)
-{
-    switch (Key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        NumEdit1KeyDown(Sender, Key, Qt::NoModifier);
-        return true;
-    case Qt::Key_Home:
-        ppViewer1->FirstPage();
-        return true;
-    case Qt::Key_End:
-        ppViewer1->LastPage();
-        return true;
-    default:
-        return false;
-    }
+    const int shown = preview::zoom::itemShowing(*ppViewer1, AdrockComboBox1->currentIndex());
+    if (shown < 0 || shown == AdrockComboBox1->currentIndex())
+        return;
+    const QSignalBlocker quiet(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(shown);
 }
 
 void TCF_Preview7::ppViewer1PageChange(QObject *)
@@ -713,32 +434,10 @@ void TCF_Preview7::ppViewer1StatusChange(QObject *)
     updateStatusLine();
 }
 
-void TCF_Preview7::ppViewer1MatchesChange(QObject *)
-{
-    const bool searching = findBoxOpen() && !E_Localizar->text().trimmed().isEmpty();
-    const bool nothing = searching && ppViewer1->matches().empty();
-    Label5->setText(nothing ? QStringLiteral("Nada encontrado") : QStringLiteral("Localizar"));
-    Label5->setStyleSheet(nothing ? QStringLiteral("color: darkred; font-weight: bold;")
-                                  : QStringLiteral("color: navy;"));
-    E_Localizar->setStyleSheet(nothing ? QStringLiteral("background: #ffe0e0;") : QString());
-    updateStatusLine();
-}
-
-bool TCF_Preview7::findBoxOpen() const
-{
-    return !Panel5->isHidden();
-}
-
 void TCF_Preview7::updateStatusLine()
 {
-    const int current = ppViewer1->currentMatch();
-    if (findBoxOpen() && current >= 0) {
-        L_Status->setText(QStringLiteral("Ocorrência %1 de %2")
-                              .arg(current + 1)
-                              .arg(ppViewer1->matches().size()));
-    } else {
-        L_Status->setText(ppViewer1->Status());
-    }
+    const QString occurrence = Panel5->occurrence();
+    L_Status->setText(occurrence.isEmpty() ? ppViewer1->Status() : occurrence);
 }
 
 void TCF_Preview7::B_ImprimeClick(QObject *)
@@ -753,34 +452,11 @@ void TCF_Preview7::B_SairClick(QObject *)
 
 void TCF_Preview7::B_SalvarPdfClick(QObject *)
 {
-    const engine::Report *report = ppViewer1->report();
-    if (!report)
-        return;
-    const PdfFileChoice choice =
-        m_pdfFileChooser(this, engine::documentsFile(report->printFileName),
-                         engine::documentsFile(report->archiveFileName));
-    if (choice.file.isEmpty())
-        return;
-    if (choice.table == TableType::None)
-        ppViewer1->exportPdf(choice.file, choice.format);
-    else
-        saveTables(choice);
-}
-
-void TCF_Preview7::saveTables(const PdfFileChoice &choice)
-{
-    if (!m_tableFileWriter)
-        throw platform::Error(
-            QStringLiteral("Este relatório só pode ser salvo em PDF: não foi gravado %1.")
-                .arg(QDir::toNativeSeparators(choice.file)));
-    // The form reads the legends again as the summary band does; the pages are laid out first,
-    // so that the two never read them at the same time. The viewer goes only with this window.
-    if (!ppViewer1->finishGeneration())
-        return;
-    if (choice.table == TableType::Workbook)
-        m_tableFileWriter->writeWorkbook(choice.file);
-    else
-        m_tableFileWriter->writeCsv(choice.file);
+    const QString written = m_saveChoice->save(this);
+    // Until the next page or status, the user sees where the file went.
+    if (!written.isEmpty())
+        L_Status->setText(
+            QStringLiteral("Arquivo gravado: %1").arg(QDir::toNativeSeparators(written)));
 }
 
 void TCF_Preview7::B_MiniaturasClick(QObject *)
@@ -789,65 +465,11 @@ void TCF_Preview7::B_MiniaturasClick(QObject *)
     Miniaturas->setVisible(shown);
     if (shown)
         Miniaturas->ensureVisible(ppViewer1->AbsolutePageNo());
-    rememberChoice(thumbnailsShownKey, shown);
 }
 
 void TCF_Preview7::B_LocalizarClick(QObject *)
 {
-    QWidget *focused = QApplication::focusWidget();
-    if (focused != E_Localizar)
-        m_focusBeforeFind = focused;
-    const bool opening = !findBoxOpen();
-    Panel5->show();
-    E_Localizar->setFocus(Qt::ShortcutFocusReason);
-    E_Localizar->selectAll();
-    // A text kept from before is looked for again.
-    if (opening)
-        E_LocalizarChange(E_Localizar);
-}
-
-void TCF_Preview7::E_LocalizarChange(QObject *)
-{
-    if (findBoxOpen())
-        ppViewer1->find(E_Localizar->text());
-}
-
-void TCF_Preview7::E_LocalizarExit(QObject *)
-{
-    Panel5->hide();
-    ppViewer1->find(QString());
-    if (m_focusBeforeFind)
-        m_focusBeforeFind->setFocus(Qt::OtherFocusReason);
-    else
-        NumEdit1->setFocus(Qt::OtherFocusReason);
-}
-
-bool TCF_Preview7::E_LocalizarKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift)
-{
-    switch (Key) {
-    case Qt::Key_Escape:
-        E_LocalizarExit(Sender);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (Shift & Qt::ShiftModifier)
-            SpeedButton7Click(Sender);
-        else
-            SpeedButton8Click(Sender);
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TCF_Preview7::SpeedButton7Click(QObject *)
-{
-    ppViewer1->findPrevious();
-}
-
-void TCF_Preview7::SpeedButton8Click(QObject *)
-{
-    ppViewer1->findNext();
+    Panel5->open();
 }
 
 // A thumbnail's page is reached as a typed page is: through the page box, which then shows it,
@@ -881,18 +503,12 @@ void TCF_Preview7::Localizar1Click(QObject *)
 // F3 and Shift+F3 with the box closed open it on the text kept, as Ctrl+F does.
 void TCF_Preview7::Proxima1Click(QObject *)
 {
-    if (!findBoxOpen())
-        B_LocalizarClick(Proxima1);
-    else
-        SpeedButton8Click(Proxima1);
+    Panel5->findNext();
 }
 
 void TCF_Preview7::Anterior1Click(QObject *)
 {
-    if (!findBoxOpen())
-        B_LocalizarClick(Anterior1);
-    else
-        SpeedButton7Click(Anterior1);
+    Panel5->findPrevious();
 }
 
 void TCF_Preview7::Sair1Click(QObject *)

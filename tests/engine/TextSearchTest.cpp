@@ -41,6 +41,51 @@ QStringList described(const Document &document, const std::vector<TextMatch> &ma
     return list;
 }
 
+// Rows of two memos in a monospaced font: M breaks its lines at spaces within 14 characters, W
+// inside its words within 8; a data text N beside them.
+std::shared_ptr<Document> wrappedDocument()
+{
+    const std::vector<QVariantList> values{{QStringLiteral("Fazenda Nossa Senhora Aparecida"),
+                                            QStringLiteral("Agropecuária"), QStringLiteral("Rita")},
+                                           {QStringLiteral("Currais 14, 15, 16, 17"),
+                                            QStringLiteral("Santa"), QStringLiteral("Rita")}};
+    auto report =
+        smallReport(rows({QStringLiteral("M"), QStringLiteral("W"), QStringLiteral("N")}, values));
+    report->detail.grows = true;
+    report->detail.elements.clear();
+    const auto memo = [&](const QString &field, Length left, int characters) {
+        auto *element = place<Memo>(report->detail, left, 0, 0, 4 * mm);
+        element->field = field;
+        element->font.family = QStringLiteral("Liberation Mono");
+        Resources resources;
+        const QFontMetricsF metrics(resources.font(
+            resources.fontIndex(element->font.family, element->font.pointSize, false, false)));
+        element->width =
+            Length(metrics.horizontalAdvance(QString(characters, u'a')) * micrometresPerFontUnit) +
+            200;
+        return element;
+    };
+    memo(QStringLiteral("M"), 0, 14);
+    memo(QStringLiteral("W"), 40 * mm, 8)->wrapInsideWords = true;
+    place<DataText>(report->detail, 65 * mm, 0, 15 * mm, 4 * mm)->field = QStringLiteral("N");
+    return Layout::generate(*report);
+}
+
+// As described(), a match over several lines of one text with what it covers of each line
+// apart: "1:Senhora|Aparecida".
+QStringList describedByLine(const Document &document, const std::vector<TextMatch> &matches)
+{
+    QStringList list;
+    for (const TextMatch &m : matches) {
+        const Page &page = *document.pages[size_t(m.page - 1)];
+        QStringList parts;
+        for (const TextPart &part : matchParts(document, m))
+            parts << page.text(page.primitives()[part.primitive]).mid(part.from, part.length);
+        list << QStringLiteral("%1:%2").arg(m.page).arg(parts.join(u'|'));
+    }
+    return list;
+}
+
 const Primitive &primitiveOf(const Document &document, const TextMatch &match)
 {
     return document.pages[size_t(match.page - 1)]->primitives()[match.primitive];
@@ -60,6 +105,11 @@ private slots:
     void findsWhatThePagesPrint();
     void pagesLaidOutLaterAreSearchedOnce();
     void matchBoxCoversTheMatchedCharacters();
+    void findsAcrossTheLinesOfOneText_data();
+    void findsAcrossTheLinesOfOneText();
+    void matchAcrossLinesHasABoxOnEachLine();
+    void findsAcrossLinesOnEachPageOfABandThatGoesOn_data();
+    void findsAcrossLinesOnEachPageOfABandThatGoesOn();
 };
 
 void TextSearchTest::searchKeys_data()
@@ -190,6 +240,108 @@ void TextSearchTest::matchBoxCoversTheMatchedCharacters()
     const Page &first = *document->pages[0];
     QVERIFY2(first.text(cutText).size() < places[5].size(), qPrintable(first.text(cutText)));
     QVERIFY(matchBox(*document, cut).right() <= cutText.x + cutText.w - cutText.cutRight());
+}
+
+// A line break inside one drawn text is the space it stands for; a break inside a word stands
+// for nothing. A match never runs from one text into another, nor past a text's last line.
+void TextSearchTest::findsAcrossTheLinesOfOneText_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("two lines") << "senhora aparecida" << QStringList{"1:Senhora|Aparecida"};
+    QTest::newRow("three lines") << "nossa senhora aparecida"
+                                 << QStringList{"1:Nossa|Senhora|Aparecida"};
+    QTest::newRow("one line of them, once") << "aparecida" << QStringList{"1:Aparecida"};
+    QTest::newRow("the pens") << "14, 15, 16" << QStringList{"1:14,|15, 16"};
+    QTest::newRow("runs of spaces in the needle")
+        << "senhora   aparecida" << QStringList{"1:Senhora|Aparecida"};
+    QTest::newRow("a word broken inside") << "agropecuaria" << QStringList{"1:Agropecu|ária"};
+    QTest::newRow("no space where a word broke") << "agropecu aria" << QStringList{};
+    QTest::newRow("not from one text into the next") << "santa rita" << QStringList{};
+    QTest::newRow("not from one row's text into the next row's")
+        << "aparecida currais" << QStringList{};
+}
+
+void TextSearchTest::findsAcrossTheLinesOfOneText()
+{
+    QFETCH(QString, needle);
+    QFETCH(QStringList, found);
+    const auto document = wrappedDocument();
+    // The memos wrapped as the cases expect.
+    const QStringList printed = fixture::textsOn(*document->pages.front());
+    for (const char *line :
+         {"Fazenda Nossa", "Senhora", "Aparecida", "Currais 14,", "15, 16, 17", "Agropecu", "ária"})
+        QVERIFY2(printed.contains(QString::fromUtf8(line)), qPrintable(printed.join(u'/')));
+    TextSearch search;
+    search.setText(needle);
+    search.update(*document);
+    QCOMPARE(describedByLine(*document, search.matches()), found);
+    QCOMPARE(search.matchesOnPage(1).second - search.matchesOnPage(1).first,
+             qsizetype(found.size()));
+}
+
+void TextSearchTest::matchAcrossLinesHasABoxOnEachLine()
+{
+    const auto document = wrappedDocument();
+    TextSearch search;
+    search.setText(QStringLiteral("senhora aparecida"));
+    search.update(*document);
+    QCOMPARE(search.matches().size(), size_t(1));
+    const TextMatch &match = search.matches().front();
+    const std::vector<QRectF> boxes = matchBoxes(*document, match);
+    QCOMPARE(boxes.size(), size_t(2));
+    const auto senhora = findText(*document, QStringLiteral("Senhora"));
+    const auto aparecida = findText(*document, QStringLiteral("Aparecida"));
+    QVERIFY(senhora && aparecida);
+    // Each box on its own line, over the whole of that line's text.
+    for (const auto &[box, line] :
+         {std::pair(boxes[0], senhora->primitive), std::pair(boxes[1], aparecida->primitive)}) {
+        QVERIFY(box.top() < line.y && box.bottom() > line.y);
+        QVERIFY(qAbs(box.left() - line.x) <= 1 && qAbs(box.right() - (line.x + line.w)) <= 1);
+    }
+    QVERIFY(boxes[0].bottom() <= boxes[1].top() + 1);
+    // The box of the whole match holds both.
+    const QRectF whole = matchBox(*document, match);
+    QVERIFY(whole.contains(boxes[0]) && whole.contains(boxes[1]));
+}
+
+// One row whose two memos, a word a line, go on over the next page: on each page the lines of
+// a memo read on from each other, never from one page's last line into the next page's first,
+// nor from the end of the first memo into what the second shows of itself on the next page.
+void TextSearchTest::findsAcrossLinesOnEachPageOfABandThatGoesOn_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("count");
+    QTest::newRow("two lines on the first page") << "alfa02 alfa03" << 1;
+    QTest::newRow("two lines on the next page") << "alfa19 alfa20" << 1;
+    QTest::newRow("the second memo on the next page") << "beta19 beta20" << 1;
+    QTest::newRow("the second memo goes on from the first nowhere") << "alfa20 beta" << 0;
+}
+
+void TextSearchTest::findsAcrossLinesOnEachPageOfABandThatGoesOn()
+{
+    QFETCH(QString, needle);
+    QFETCH(int, count);
+    QStringList alfa, beta;
+    for (int i = 1; i <= 20; ++i) {
+        alfa << QStringLiteral("alfa%1").arg(i, 2, 10, QLatin1Char('0'));
+        beta << QStringLiteral("beta%1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    auto report = smallReport(
+        rows({QStringLiteral("A"), QStringLiteral("B")}, {{alfa.join(u' '), beta.join(u' ')}}));
+    report->detail.grows = true;
+    report->detail.elements.clear();
+    place<Memo>(report->detail, 0, 0, 15 * mm, 4 * mm)->field = QStringLiteral("A");
+    place<Memo>(report->detail, 30 * mm, 0, 15 * mm, 4 * mm)->field = QStringLiteral("B");
+    const auto document = Layout::generate(*report);
+    QVERIFY(document->pages.size() >= 2);
+    QCOMPARE(pageOf(*document, QStringLiteral("alfa01")), 1);
+    QCOMPARE(pageOf(*document, QStringLiteral("alfa20")), 2);
+    QCOMPARE(pageOf(*document, QStringLiteral("beta20")), 2);
+    TextSearch search;
+    search.setText(needle);
+    search.update(*document);
+    QCOMPARE(int(search.matches().size()), count);
 }
 
 QTEST_MAIN(TextSearchTest)

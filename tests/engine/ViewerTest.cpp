@@ -2,6 +2,7 @@
 
 #include "engine/Viewer.h"
 
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -30,6 +31,24 @@ std::pair<int, int> markedPixels(Viewer &viewer)
     return {current, other};
 }
 
+// The runs of pixel rows of the viewer's page area that hold the current match's mark.
+int currentMarkRuns(Viewer &viewer)
+{
+    const QImage shown = viewer.viewport()->grab().toImage();
+    int runs = 0;
+    bool inRun = false;
+    for (int y = 0; y < shown.height(); ++y) {
+        bool marked = false;
+        for (int x = 0; x < shown.width() && !marked; ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            marked = c.red() > 230 && c.green() > 120 && c.green() < 180 && c.blue() < 80;
+        }
+        runs += marked && !inRun;
+        inRun = marked;
+    }
+    return runs;
+}
+
 } // namespace
 
 class ViewerTest : public QObject
@@ -56,6 +75,7 @@ private slots:
     void findStartsFromTheShownPage();
     void findScrollsTheMatchIntoSight();
     void matchesOfTheShownPageAreMarked();
+    void matchAcrossTheLinesOfATextIsMarkedOnEach();
 
 private:
     std::unique_ptr<Report> m_report;
@@ -398,6 +418,40 @@ void ViewerTest::matchesOfTheShownPageAreMarked()
     QVERIFY2(others > 3 * current, qPrintable(QStringLiteral("%1 %2").arg(current).arg(others)));
     m_viewer->find(QString());
     QCOMPARE(markedPixels(*m_viewer), (std::pair<int, int>(0, 0)));
+}
+
+// A memo that wraps "Fazenda Nossa Senhora Aparecida" after "Senhora": found once, counted once
+// for its page, marked on both lines.
+void ViewerTest::matchAcrossTheLinesOfATextIsMarkedOnEach()
+{
+    m_report = smallReport(
+        rows({QStringLiteral("M")}, {{QStringLiteral("Fazenda Nossa Senhora Aparecida")}}));
+    m_report->detail.grows = true;
+    m_report->detail.elements.clear();
+    auto *memo = place<Memo>(m_report->detail, 0, 0, 0, 4 * mm);
+    memo->field = QStringLiteral("M");
+    memo->font.family = QStringLiteral("Liberation Mono");
+    {
+        Resources resources;
+        const QFontMetricsF metrics(resources.font(
+            resources.fontIndex(memo->font.family, memo->font.pointSize, false, false)));
+        memo->width = Length(metrics.horizontalAdvance(QStringLiteral("Fazenda Nossa Senhora")) *
+                             micrometresPerFontUnit) +
+                      200;
+    }
+    m_viewer->setReport(m_report.get());
+    m_viewer->PrintToDevices();
+    QTRY_VERIFY(!m_viewer->isGenerating());
+    QVERIFY(findText(*m_viewer->document(), QStringLiteral("Fazenda Nossa Senhora")));
+    QVERIFY(findText(*m_viewer->document(), QStringLiteral("Aparecida")));
+
+    m_viewer->find(QStringLiteral("senhora aparecida"));
+    QCOMPARE(m_viewer->matches().size(), size_t(1));
+    QCOMPARE(m_viewer->matchCountOnPage(1), 1);
+    QCOMPARE(m_viewer->currentMatch(), 0);
+    QCOMPARE(currentMarkRuns(*m_viewer), 2);
+    m_viewer->find(QStringLiteral("aparecida"));
+    QCOMPARE(currentMarkRuns(*m_viewer), 1);
 }
 
 QTEST_MAIN(ViewerTest)

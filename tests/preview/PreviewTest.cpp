@@ -6,16 +6,19 @@
 #include "forms/C_Print_Form7.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
+#include "preview/FindBar.h"
 #include "preview/PageThumbnails.h"
 #include "preview/TableFileWriter.h"
 #include "preview/U_Preview7.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -140,15 +143,12 @@ class PreviewTest : public QObject
 private slots:
     void initTestCase()
     {
-        // The remembered thumbnail choice goes to a throwaway settings folder.
+        // The settings a case writes to see that the window reads none go to a throwaway folder.
         QStandardPaths::setTestModeEnabled(true);
     }
 
     void init()
     {
-        // Every case starts at the window's first zoom item, whatever an earlier one chose.
-        QSettings(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"))
-            .remove(QStringLiteral("zoom"));
         generations = 0;
         errors.clear();
         platform::setErrorPresenter([this](const QString &text) { errors << text; });
@@ -428,7 +428,37 @@ private slots:
     {
         QTest::keyClick(preview->NumEdit1, Qt::Key_Tab);
         QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
-        QCOMPARE(viewer().focusPolicy(), Qt::ClickFocus);
+        QVERIFY(!(viewer().focusPolicy() & Qt::TabFocus));
+    }
+
+    // A right click into the page area opens the pop-up menu and leaves the keyboard where it
+    // was: Home after the menu still does what it does in the page box. Only a left click gives
+    // the page area the focus.
+    void onlyALeftClickFocusesThePageArea_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("focusesThePageArea");
+        QTest::newRow("right click") << int(Qt::RightButton) << false;
+        QTest::newRow("middle click") << int(Qt::MiddleButton) << false;
+        QTest::newRow("left click") << int(Qt::LeftButton) << true;
+    }
+    void onlyALeftClickFocusesThePageArea()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, focusesThePageArea);
+        viewer().GotoPage(2);
+        viewer().setVerticalPosition(bottom() / 2);
+        QTest::mouseClick(viewer().viewport(), Qt::MouseButton(button), {}, QPoint(50, 50));
+        if (preview->PopupMenu1->isVisible())
+            preview->PopupMenu1->close();
+        QTRY_VERIFY(!preview->PopupMenu1->isVisible());
+        QWidget *expected = focusesThePageArea ? static_cast<QWidget *>(&viewer())
+                                               : static_cast<QWidget *>(preview->NumEdit1);
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+        press(Qt::Key_Home);
+        // In the page box Home scrolls to the top of the page; in the page area it goes to page 1.
+        QCOMPARE(viewer().AbsolutePageNo(), focusesThePageArea ? 1 : 2);
+        QCOMPARE(viewer().verticalPosition(), 0);
     }
 
     // Keys pressed where the focus is, as the user presses them.
@@ -459,9 +489,9 @@ private slots:
         QVERIFY(!preview->Panel5->isVisible());
         press(Qt::Key_F, Qt::ControlModifier);
         QVERIFY(preview->Panel5->isVisible());
-        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        QTRY_VERIFY(preview->Panel5->E_Localizar->hasFocus());
         // Linha 11 on page 1, Linha 110 to 112 on page 4 and 113 to 119 on page 5.
-        preview->E_Localizar->insert(QStringLiteral("LÍNHA  11"));
+        preview->Panel5->E_Localizar->insert(QStringLiteral("LÍNHA  11"));
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Ocorrência 1 de 11"));
         QCOMPARE(viewer().AbsolutePageNo(), 1);
         const struct
@@ -498,7 +528,7 @@ private slots:
         press(Qt::Key_F3);
         QVERIFY(preview->Panel5->isVisible());
         QCOMPARE(viewer().matches().size(), size_t(11));
-        QTRY_VERIFY(preview->E_Localizar->hasFocus());
+        QTRY_VERIFY(preview->Panel5->E_Localizar->hasFocus());
         press(Qt::Key_Escape);
         press(Qt::Key_Escape);
         QTRY_VERIFY(!preview->isVisible());
@@ -510,33 +540,57 @@ private slots:
         preview->NumEdit1->setValue(3);
         preview->NumEdit1Exit(preview->NumEdit1);
         preview->B_Localizar->click();
-        QTRY_VERIFY(preview->E_Localizar->hasFocus());
-        QTest::keyClicks(preview->E_Localizar, QStringLiteral("Jatai"));
-        QCOMPARE(preview->Label5->text(), QStringLiteral("Nada encontrado"));
+        QTRY_VERIFY(preview->Panel5->E_Localizar->hasFocus());
+        QTest::keyClicks(preview->Panel5->E_Localizar, QStringLiteral("Jatai"));
+        QCOMPARE(preview->Panel5->Label5->text(), QStringLiteral("Nada encontrado"));
         QCOMPARE(viewer().AbsolutePageNo(), 3);
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 3 de 5"));
         press(Qt::Key_F3);
         QCOMPARE(viewer().AbsolutePageNo(), 3);
         // Found again once the text is mended.
-        preview->E_Localizar->setText(QStringLiteral("linha 60"));
-        QCOMPARE(preview->Label5->text(), QStringLiteral("Localizar"));
+        preview->Panel5->E_Localizar->setText(QStringLiteral("linha 60"));
+        QCOMPARE(preview->Panel5->Label5->text(), QStringLiteral("Localizar"));
         QCOMPARE(preview->L_Status->text(), QStringLiteral("Ocorrência 1 de 1"));
         QCOMPARE(viewer().AbsolutePageNo(), 3);
     }
 
-    // The zoom chosen in the list or with the wheel holds for the next preview.
-    void zoomChoiceIsRemembered()
+    // Every preview opens at page width with the thumbnails shown, whatever an earlier one chose
+    // and whatever the user's settings hold; the zoom list, Ctrl+wheel and "Miniaturas" change
+    // only the window that is open, and nothing is written to the user's settings.
+    void opensAtPageWidthWithThumbnailsEveryTime()
     {
-        chooseZoom(QStringLiteral("Página Inteira"));
+        QSettings earlier(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
+        earlier.setValue(QStringLiteral("zoom/escolha"), QStringLiteral("Página Inteira"));
+        earlier.setValue(QStringLiteral("miniaturas/visiveis"), false);
+        earlier.sync();
+        const auto opensAsTheTemplateSays = [this] {
+            QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+            QCOMPARE(viewer().zoomSetting(), engine::Viewer::ZoomSetting::PageWidth);
+            QVERIFY(thumbnails().isVisible());
+            QVERIFY(preview->B_Miniaturas->isChecked());
+        };
         showNewPreview();
-        QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
-        QCOMPARE(viewer().zoomSetting(), engine::Viewer::ZoomSetting::WholePage);
+        opensAsTheTemplateSays();
+        earlier.clear();
+        earlier.sync();
 
         chooseZoom(QStringLiteral("50%"));
         turnWheel(1, Qt::ControlModifier);
-        showNewPreview();
+        preview->B_Miniaturas->click();
         QCOMPARE(preview->AdrockComboBox1->currentText(), QStringLiteral("75%"));
         QCOMPARE(viewer().zoomPercentage(), 75);
+        QVERIFY(!thumbnails().isVisible());
+        QSettings after(QStringLiteral("V95396_IR20391"), QStringLiteral("Visualizacao"));
+        QCOMPARE(after.allKeys(), QStringList());
+
+        // The same window shown again, and the next one.
+        preview->hide();
+        preview->show();
+        QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+        opensAsTheTemplateSays();
+        preview->B_Miniaturas->click();
+        showNewPreview();
+        opensAsTheTemplateSays();
     }
 
     void shortcutsMoveTheFocus()
@@ -545,6 +599,34 @@ private slots:
         QTRY_VERIFY(preview->AdrockComboBox1->hasFocus());
         QTest::keyClick(preview->AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
         QTRY_VERIFY(preview->NumEdit1->hasFocus());
+    }
+
+    // A page number beyond the report goes to its nearest page, which the box then shows.
+    void pageBoxShowsThePageShown_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("beyond the last page, on the last") << 5 << "99" << 5;
+        QTest::newRow("beyond the last page, on another") << 2 << "99" << 5;
+        QTest::newRow("zero on the first page") << 1 << "0" << 1;
+        QTest::newRow("zero on another page") << 3 << "0" << 1;
+    }
+    void pageBoxShowsThePageShown()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, typed);
+        QFETCH(int, shown);
+        QCOMPARE(viewer().pageCount(), 5);
+        viewer().GotoPage(from);
+        preview->NumEdit1->selectAll();
+        QTest::keyClicks(preview->NumEdit1, typed);
+        QCOMPARE(preview->NumEdit1->text(), typed);
+        QTest::keyClick(preview->NumEdit1, Qt::Key_Return);
+        QCOMPARE(viewer().AbsolutePageNo(), shown);
+        QCOMPARE(preview->NumEdit1->Value(), double(shown));
+        QCOMPARE(preview->NumEdit1->text(), QString::number(shown));
+        QVERIFY(errors.isEmpty());
     }
 
     void pageBoxValueThatIsNoIntegerShowsAnError()
@@ -626,6 +708,62 @@ private slots:
         QCOMPARE(bytes.contains("<pdfaid:part>1</pdfaid:part>"), archive);
     }
 
+    // Once "Salvar PDF" has written a file, of whichever type, the status line names it; a save
+    // that fails shows its error box and names no file.
+    void statusLineNamesTheFileSaved_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fails");
+        using Table = TCF_Preview7::TableType;
+        QTest::newRow("PDF") << int(engine::PdfFormat::Plain) << int(Table::None) << "dia.pdf"
+                             << false;
+        QTest::newRow("PDF/A (arquivo)")
+            << int(engine::PdfFormat::Archive) << int(Table::None) << "dia-arquivo.pdf" << false;
+        QTest::newRow("Pasta de trabalho (.xlsx)")
+            << int(engine::PdfFormat::Plain) << int(Table::Workbook) << "dia.xlsx" << false;
+        QTest::newRow("CSV") << int(engine::PdfFormat::Plain) << int(Table::Csv) << "dia.csv"
+                             << false;
+        QTest::newRow("PDF into a folder that is not there")
+            << int(engine::PdfFormat::Plain) << int(Table::None) << "falta/dia.pdf" << true;
+        QTest::newRow("CSV that the writer cannot write")
+            << int(engine::PdfFormat::Plain) << int(Table::Csv) << "dia.csv" << true;
+    }
+    void statusLineNamesTheFileSaved()
+    {
+        QFETCH(int, format);
+        QFETCH(int, table);
+        QFETCH(QString, name);
+        QFETCH(bool, fails);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        NotingWriter writer;
+        if (fails) {
+            writer.during = [] {
+                throw platform::InOutError(QStringLiteral("Não foi possível gravar o arquivo"));
+            };
+        }
+        preview->setTableFileWriter(&writer);
+        preview->setPdfFileChooser([&](QWidget *, const QString &, const QString &) {
+            return TCF_Preview7::PdfFileChoice{file, engine::PdfFormat(format),
+                                               TCF_Preview7::TableType(table)};
+        });
+        preview->B_SalvarPdf->click();
+        const QString named =
+            QStringLiteral("Arquivo gravado: %1").arg(QDir::toNativeSeparators(file));
+        if (fails) {
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 1 de 5"));
+        } else {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            QCOMPARE(preview->L_Status->text(), named);
+        }
+        // Paging shows the page again.
+        viewer().NextPage();
+        QCOMPARE(preview->L_Status->text(), QStringLiteral("Página 2 de 5"));
+    }
+
     // Imprime's print dialog proposes a PDF file in the documents folder; a dialog that chooses
     // the file output gets the pages written by the same writer as "Salvar PDF" (with the
     // report's properties), and a file that cannot be written is an error, not a half file.
@@ -702,14 +840,12 @@ private slots:
         QTRY_VERIFY(preview->NumEdit1->hasFocus());
     }
 
-    // Hiding the column holds for the next preview, and so does showing it again.
-    void thumbnailColumnChoiceIsRemembered()
+    // "Miniaturas" hides the column and shows it again, in the window that is open.
+    void thumbnailColumnShowsAndHides()
     {
         for (const bool shown : {false, true}) {
             QCOMPARE(preview->B_Miniaturas->isChecked(), !shown);
             preview->B_Miniaturas->click();
-            QCOMPARE(thumbnails().isVisible(), shown);
-            showNewPreview();
             QCOMPARE(thumbnails().isVisible(), shown);
             QCOMPARE(preview->B_Miniaturas->isChecked(), shown);
         }
