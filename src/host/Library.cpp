@@ -11,6 +11,7 @@
 #include "mapping/UMapeamentoDadosParaJSON.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
+#include "platform/FloatingPoint.h"
 #include "platform/Platform.h"
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
@@ -153,6 +154,7 @@ void Library::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    const platform::MaskedFloatingPoint hostFloatingPoint;
     if (!m_exited)
         std::fputs("Need call dxFinalize before free library!\n", stderr);
     if (m_started && (platform::processIsExiting() || !QCoreApplication::instance())) {
@@ -186,6 +188,7 @@ void Library::abandonQtObjects()
 
 int Library::runExport(const std::function<void()> &call) noexcept
 {
+    const platform::MaskedFloatingPoint hostFloatingPoint;
     try {
         call();
         m_lastError.clear();

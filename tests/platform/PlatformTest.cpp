@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/FloatingPoint.h"
 #include "platform/Formats.h"
 
 #include <QDir>
@@ -6,13 +7,73 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cfenv>
+#include <cmath>
 #include <utility>
+#ifdef _WIN32
+#include <float.h>
+#endif
+
+namespace {
+
+// The floating-point exceptions a Delphi host unmasks: invalid operation, division by zero and
+// overflow; and whether invalid operation traps now.
+void unmaskAsADelphiHost()
+{
+#ifdef _WIN32
+    _controlfp(_EM_DENORMAL | _EM_UNDERFLOW | _EM_INEXACT, _MCW_EM);
+#else
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#endif
+}
+
+void maskAll()
+{
+#ifdef _WIN32
+    _controlfp(_MCW_EM, _MCW_EM);
+#else
+    fedisableexcept(FE_ALL_EXCEPT);
+#endif
+}
+
+bool invalidOperationTraps()
+{
+#ifdef _WIN32
+    return (_controlfp(0, 0) & _EM_INVALID) == 0;
+#else
+    return (fegetexcept() & FE_INVALID) != 0;
+#endif
+}
+
+} // namespace
 
 class PlatformTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // Inside, 0/0 gives NaN instead of trapping; afterwards the host's traps are back and
+    // nothing the library raised is left pending for the host's next instruction.
+    void floatingPointIsMaskedForTheLibraryAndGivenBack()
+    {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        unmaskAsADelphiHost();
+        bool trappedInside = true;
+        double quotient = 0;
+        {
+            const platform::MaskedFloatingPoint masked;
+            trappedInside = invalidOperationTraps();
+            volatile double zero = 0;
+            quotient = zero / zero;
+        }
+        const bool trapsAfterwards = invalidOperationTraps();
+        const bool pending = std::fetestexcept(FE_INVALID) != 0;
+        maskAll();
+        QVERIFY(!trappedInside);
+        QVERIFY(std::isnan(quotient));
+        QVERIFY(trapsAfterwards);
+        QVERIFY(!pending);
+    }
     void ansiRoundTripReplacesWhatItCannotHold()
     {
         QCOMPARE(platform::toAnsi(QStringLiteral("a\u00e7\u00e3o \u20ac")),

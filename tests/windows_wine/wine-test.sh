@@ -93,7 +93,7 @@ run_windows() {
 # Runs a Windows program of the dist folder on a virtual X display, so that Qt's windows platform
 # plugin runs as on a workstation; Wine's own processes end before the display does.
 run_on_display() {
-    V95396_IR20391_CONFIG= xvfb-run -a -s '-screen 0 1280x1024x24' \
+    xvfb-run -a -s '-screen 0 1280x1024x24' \
         bash -c 'cd "$1" && shift && "$@"; status=$?; "$WINESERVER" -w; exit $status' \
         _ "$NAVRO_WINDOWS_DIST" "$WINE" "$@" | tr -d '\r'
 }
@@ -106,7 +106,9 @@ scenario_host() {
     [ -n "$secret" ] || fail "no password in $CONNECTION"
 
     local output status=0
-    output=$(run_on_display fake-host.exe V95396_IR20391.dll config "$(winpath "$SETTINGS")" \
+    # The settings through the host's own call, none from the environment.
+    output=$(V95396_IR20391_CONFIG= run_on_display fake-host.exe V95396_IR20391.dll \
+        config "$(winpath "$SETTINGS")" \
         connect "$(winpath "$wrong")" connect "$(winpath "$CONNECTION")" company 1 exit unload) \
         || status=$?
     printf '%s\n' "$output"
@@ -368,8 +370,10 @@ scenario_form() {
     done
     [ -n "$box" ] || fail "the failed run showed no error box: $(visible_windows)"
     picture_of "$box" error-box
+    local title
+    title=$(xdotool getwindowname "$box")
     press_at "$box" 10 10 Return
-    wait_until_gone "^$(xdotool getwindowname "$box")\$" || fail "Enter did not close the error box"
+    wait_until_gone "^$title\$" || fail "Enter did not close the error box"
     "$PLANT_DB" start --dir "$NAVRO_TEST_PLANT_DIR" >/dev/null
     SERVER_STOPPED=false
 
