@@ -332,6 +332,28 @@ private slots:
                                                   : form.RbGTANumeroSerie);
     }
 
+    // The report prints the observation as typed: a no-break space stays one (and is text for the
+    // blank test), line breaks stay line breaks.
+    void observationAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("block");
+        QTest::newRow("a no-break space") << QStringLiteral("\u00a0") << true;
+        QTest::newRow("words joined by one") << QStringLiteral("Lote\u00a03") << true;
+        QTest::newRow("two lines") << QStringLiteral("Lote 3\nCurral 7") << true;
+        QTest::newRow("blanks and line breaks") << QStringLiteral(" \n \t") << false;
+    }
+    void observationAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, block);
+        Form form;
+        form.mmObservacao->setPlainText(typed);
+        const QString printed = form.template_().observacao();
+        QCOMPARE(printed, typed);
+        QCOMPARE(reception_monitoring::temCaractereVisivel(printed), block);
+    }
+
     void restoreFromTheTaskBarKeepsTheChoices()
     {
         Form form;

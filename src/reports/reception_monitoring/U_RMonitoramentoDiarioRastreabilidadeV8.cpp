@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QToolButton>
 #include <limits>
 
@@ -88,6 +89,19 @@ private:
 
     QButtonGroup *m_pair;
 };
+
+// The memo's text as the user typed it. Qt's plain text of a text document writes every no-break
+// space as a plain space; here only the document's paragraph and line separators become line
+// breaks.
+QString textoComoDigitado(const QPlainTextEdit &memo)
+{
+    QString text = memo.document()->toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QChar('\n');
+    }
+    return text;
+}
 
 } // namespace
 
@@ -177,7 +191,7 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
         connection();
         return m_statements->reopenLegendas(m_parametrosDaExecucao);
     };
-    m_template->observacao = [this] { return mmObservacao->toPlainText(); };
+    m_template->observacao = [this] { return textoComoDigitado(*mmObservacao); };
     m_template->imprimiDataEmissao = [this] { return ImprimiDataEmissao; };
     m_template->dadosDaExecucao = [this] {
         connection();
