@@ -4,8 +4,8 @@
 // text in UTF-8. The value must be the number that the text's digits and first decimal separator
 // spell (checked against the standard library's exact conversion), negative only with a leading
 // "-". Writing it back with the decimals must round it by at most half a unit of the last decimal,
-// give a plain fixed-point text that reads back unchanged, and paint a text that reads back as the
-// same value.
+// give a plain fixed-point text that reads back unchanged (as a value, when a double holds its
+// digits), and paint a text that reads back as the same value.
 
 #include "FuzzSupport.h"
 
@@ -64,6 +64,20 @@ bool sameValue(double expected, double actual)
         return true;
     // Below the normal range the exact result is not pinned down: any tiny value will do.
     return std::abs(expected) == 0.0 && std::abs(actual) < std::numeric_limits<double>::min();
+}
+
+// The digits from the first to the last that is not zero.
+qsizetype significantDigits(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            digits += c;
+    }
+    const qsizetype first = digits.indexOf(QRegularExpression(QStringLiteral("[1-9]")));
+    if (first < 0)
+        return 0;
+    return digits.lastIndexOf(QRegularExpression(QStringLiteral("[1-9]"))) - first + 1;
 }
 
 QString describe(const QString &text, double value)
@@ -134,10 +148,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                QStringLiteral("%1 decimals moved ").arg(decimals) + describe(text, value) +
                    QStringLiteral(" to ") + describe(fixed, rounded));
 
-    // Writing the value it reads leaves the text as it is.
-    edit.setValue(rounded);
-    FUZZ_CHECK(edit.text() == fixed, describe(fixed, rounded) + QStringLiteral(" rewritten as ") +
-                                         fuzz::shown(edit.text()));
+    // Writing the value it reads leaves the text as it is, when a double holds all its digits
+    // (the box rounds the text's own digits, which may be more than a double keeps).
+    if (significantDigits(fixed) <= std::numeric_limits<double>::digits10) {
+        edit.setValue(rounded);
+        FUZZ_CHECK(edit.text() == fixed, describe(fixed, rounded) +
+                                             QStringLiteral(" rewritten as ") +
+                                             fuzz::shown(edit.text()));
+    }
 
     // What the box paints without the focus shows the same number, separators or not.
     for (const bool showSeparator : {true, false}) {

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -35,6 +36,29 @@ bool isModifierKey(int key)
 QString yearTyped(const QString &typed)
 {
     return typed.count(Slash) == 2 ? typed.mid(typed.lastIndexOf(Slash) + 1) : QString();
+}
+
+// Why a whole date typed as day, month and year is no date the box takes.
+QString whyNoDate(const QString &typed, const QDate &first, const QDate &last)
+{
+    const QStringList parts = typed.split(Slash);
+    const int day = parts.at(0).toInt();
+    const int month = parts.at(1).toInt();
+    const int year = parts.at(2).toInt();
+    if (month < 1 || month > 12)
+        return QStringLiteral("Não existe o mês %1.").arg(month);
+    const QString range = QStringLiteral("A data deve estar entre %1 e %2.")
+                              .arg(first.toString(QStringLiteral("dd/MM/yyyy")),
+                                   last.toString(QStringLiteral("dd/MM/yyyy")));
+    const QDate firstOfMonth(year, month, 1);
+    if (!firstOfMonth.isValid()) // the calendar has no year 0
+        return range;
+    if (day < 1 || day > firstOfMonth.daysInMonth()) {
+        QString monthName = QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(month);
+        monthName[0] = monthName[0].toUpper();
+        return QStringLiteral("%1 de %2 não tem o dia %3.").arg(monthName).arg(year).arg(day);
+    }
+    return range;
 }
 
 } // namespace
@@ -73,9 +97,11 @@ QDate DateEdit::checkedDate(const QString &caption)
     if (typed.isEmpty())
         throw platform::Error(
             QStringLiteral("Data não informada em \"%1\". %2").arg(caption, expected));
+    // The user typed a whole date as asked, one that does not exist: the form is not the fault.
     if (yearTyped(typed).size() == 4)
         throw platform::Error(
-            QStringLiteral("Data inválida em \"%1\": \"%2\". %3").arg(caption, typed, expected));
+            QStringLiteral("Data inválida em \"%1\": \"%2\". %3")
+                .arg(caption, typed, whyNoDate(typed, minimumDate(), maximumDate())));
     throw platform::Error(
         QStringLiteral("Data incompleta em \"%1\": \"%2\". %3").arg(caption, typed, expected));
 }
@@ -117,9 +143,8 @@ void DateEdit::fixup(QString &input) const
 
 bool DateEdit::focusNextPrevChild(bool next)
 {
-    if (m_wholeDateTyped || typing())
-        return QWidget::focusNextPrevChild(next);
-    return QDateEdit::focusNextPrevChild(next);
+    // Qt's date box would go on to the date's next part: Tab leaves the box.
+    return QWidget::focusNextPrevChild(next);
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
@@ -129,7 +154,6 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
         QDateEdit::keyPressEvent(event);
         return;
     }
-    m_wholeDateTyped = false;
     if (isReadOnly()) {
         QDateEdit::keyPressEvent(event);
         return;
@@ -227,7 +251,6 @@ void DateEdit::type(QChar c)
     if (!date.isValid() || date < minimumDate() || date > maximumDate())
         return;
     m_typed.reset();
-    m_wholeDateTyped = true;
     setDate(date);
     lineEdit()->setCursorPosition(int(lineEdit()->text().size()));
 }
@@ -257,7 +280,6 @@ template <typename Handler> void DateEdit::keepingTyped(Handler handler)
 
 void DateEdit::focusInEvent(QFocusEvent *event)
 {
-    m_wholeDateTyped = false;
     keepingTyped([&] { QDateEdit::focusInEvent(event); });
     switch (event->reason()) {
     case Qt::MouseFocusReason:
@@ -291,7 +313,6 @@ bool DateEdit::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress &&
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_nextDigit = NextDigit::StartsAfterClick;
-            m_wholeDateTyped = false;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             m_nextDigit = NextDigit::EditsTheSection;
         }

@@ -9,7 +9,8 @@ namespace controls {
 // right after entering it (by Tab, or by a click anywhere in its text) or after selecting all of
 // it: the digits fill day, month and year in that order and the slashes come in by themselves.
 // Once the user selects a part of the date (a double-click on it, a drag) or moves with the keys
-// (arrows, Home, End, Up and Down), typing edits that part only, as in Qt's own date box.
+// (arrows, Home, End, Up and Down), typing edits that part only, as in Qt's own date box. The box
+// is one stop in the tab order.
 //
 // A date typed only in part, or one that does not exist (31/02/2026), stays in the box as it was
 // typed, also when the focus leaves: the box then shows no date, and checkedDate() refuses it, so
@@ -27,7 +28,9 @@ public:
 
     // The box's date. When it shows a typing that is no whole, existing date, the box takes the
     // focus back with its text selected and the answer is a refusal (platform::Error) that names
-    // the field by its caption and the form dd/mm/aaaa.
+    // the field by its caption: for a date typed in part, with the form dd/mm/aaaa; for a whole
+    // date that does not exist, with the reason (no such month, no such day in that month, a
+    // date outside the box's range).
     QDate checkedDate(const QString &caption);
 
 protected:
@@ -38,7 +41,8 @@ protected:
     // 28/02); a typing is left as the user typed it.
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
-    // After a whole date typed, Tab goes on to the next field instead of the date's next part.
+    // The box is one stop in the tab order, as a masked date box is: Tab and Shift+Tab go on to
+    // the next or previous field, never to another part of the date.
     bool focusNextPrevChild(bool next) override;
 
     void keyPressEvent(QKeyEvent *event) override;
@@ -69,8 +73,6 @@ private:
     // The user's typing as the box shows it ("08/1"); none while the box shows its date.
     std::optional<QString> m_typed;
     NextDigit m_nextDigit = NextDigit::EditsTheSection;
-    // The last key completed a whole date.
-    bool m_wholeDateTyped = false;
 };
 
 } // namespace controls

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,12 +24,13 @@ constexpr QChar DeleteWord(0x7f);
 // QLineEdit keeps this many pixels between its contents rectangle and the text.
 constexpr int TextMargin = 2;
 
-// The character a key press types, as the keyboard produces it: control characters for Backspace
-// (the delete-word character with Ctrl), Enter, Escape and Ctrl+letter, the typed text otherwise.
-// With Alt held (AltGr comes as Ctrl and Alt together) a key types just the text it brings, which
-// the edit would otherwise take unfiltered. Keys that type nothing (arrows, Home, Delete,
-// Shift+Insert) answer a null character and are not filtered.
-QChar typedCharacter(const QKeyEvent &event)
+// The characters a key press types, as the keyboard produces them: a control character for
+// Backspace (the delete-word character with Ctrl), Enter, Escape and Ctrl+letter, the typed text
+// otherwise, which may hold several characters at once (a keyboard tool or a compose step can send
+// a whole string in one event). With Alt held (AltGr comes as Ctrl and Alt together) a key types
+// just the text it brings, which the edit would otherwise take unfiltered. Keys that type nothing
+// (arrows, Home, Delete, Shift+Insert) answer no text and are not filtered.
+QString typedText(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     if (!(modifiers & Qt::AltModifier)) {
@@ -49,9 +52,9 @@ QChar typedCharacter(const QKeyEvent &event)
         }
     }
     const QString text = event.text();
-    if (text.size() != 1 || text.at(0) < QChar(' ') || text.at(0) == DeleteWord)
+    if (text.size() == 1 && (text.at(0) < QChar(' ') || text.at(0) == DeleteWord))
         return {};
-    return text.at(0);
+    return text;
 }
 
 // Whether the focus moves between the box and another control, rather than to another window or a
@@ -93,6 +96,90 @@ bool isNonPrinting(QChar key)
     return key == CtrlC || key == Backspace || key == CtrlV || key == CtrlX;
 }
 
+// A number as decimal digits: what the box's text spells, or a value's shortest decimal form.
+struct DecimalDigits
+{
+    bool negative = false;
+    QString integer;
+    QString fraction;
+    bool separatorSeen = false;
+};
+
+// The reading rule: every digit, the first decimal separator, a "-" in first place; anything
+// else is skipped.
+DecimalDigits readDigits(const QString &text, QChar separator)
+{
+    DecimalDigits digits;
+    for (const QChar c : text) {
+        if (c >= QChar('0') && c <= QChar('9'))
+            (digits.separatorSeen ? digits.fraction : digits.integer).append(c);
+        else if (c == separator)
+            digits.separatorSeen = true;
+    }
+    digits.negative =
+        text.startsWith(QChar('-')) &&
+        (!digits.integer.isEmpty() || !digits.fraction.isEmpty() || digits.separatorSeen);
+    return digits;
+}
+
+// The digits the value is written with: the shortest that read back as the same double, so that
+// 1.005 is the 1,005 the program meant and not the binary number just below it.
+DecimalDigits digitsOf(double value)
+{
+    const QString shortest = QString::number(qAbs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shortest.indexOf(QChar('.'));
+    DecimalDigits digits;
+    digits.negative = value < 0;
+    digits.integer = shortest.left(point < 0 ? shortest.size() : point);
+    digits.fraction = point < 0 ? QString() : shortest.mid(point + 1);
+    return digits;
+}
+
+double valueOf(const DecimalDigits &digits)
+{
+    const QString number =
+        QStringLiteral("0") + digits.integer + QChar('.') + digits.fraction + QChar('0');
+    const double value = number.toDouble();
+    return digits.negative ? -value : value;
+}
+
+// Adds one to the number the digits spell; answers whether a carry is left over in front.
+bool incremented(QString &digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != QChar('9')) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return false;
+        }
+        digits[i] = QChar('0');
+    }
+    return true;
+}
+
+// The digits in fixed-point form with the given decimals, rounded half away from zero on the
+// decimal digits themselves: the rounding the user does in their head.
+QString roundedFixed(DecimalDigits digits, int decimals, QChar separator)
+{
+    const bool roundsUp =
+        digits.fraction.size() > decimals && digits.fraction.at(decimals) >= QChar('5');
+    digits.fraction = digits.fraction.left(decimals).leftJustified(decimals, QChar('0'));
+    QString number = digits.integer + digits.fraction;
+    if (roundsUp && incremented(number))
+        number.prepend(QChar('1'));
+    QString integer = number.left(number.size() - decimals);
+    while (integer.size() > 1 && integer.startsWith(QChar('0')))
+        integer.remove(0, 1);
+    if (integer.isEmpty())
+        integer = QStringLiteral("0");
+    // A number that rounds to zero is written without a sign.
+    const bool zero =
+        std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c == QChar('0'); });
+    QString text = (digits.negative && !zero ? QStringLiteral("-") : QString()) + integer;
+    if (decimals > 0)
+        text += separator + number.right(decimals);
+    return text;
+}
+
 } // namespace
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
@@ -111,46 +198,42 @@ double TNumEdit::Value() const
     const QString text = this->text();
     if (text == objectName())
         return 0;
-    const QChar separator = decimalSeparator();
-    QString number = QStringLiteral("0");
-    bool separatorSeen = false;
-    for (const QChar c : text) {
-        if (c >= QChar('0') && c <= QChar('9')) {
-            number.append(c);
-        } else if (c == separator && !separatorSeen) {
-            number.append(QChar('.'));
-            separatorSeen = true;
-        }
-    }
-    const bool negative = number != QStringLiteral("0") && text.startsWith(QChar('-'));
-    if (number.endsWith(QChar('.')))
-        number.append(QChar('0'));
-    const double value = number.toDouble();
-    return negative ? -value : value;
+    return valueOf(readDigits(text, decimalSeparator()));
 }
 
 QString TNumEdit::fixedText(double value) const
 {
-    QString text = QString::number(value, 'f', FDecimals);
-    // A value that rounds to zero is written without a sign.
-    if (text.startsWith(QChar('-')) && text.toDouble() == 0)
-        text.remove(0, 1);
-    text.replace(QChar('.'), decimalSeparator());
-    return text;
+    if (!std::isfinite(value))
+        return QString::number(value, 'f', FDecimals);
+    return roundedFixed(digitsOf(value), FDecimals, decimalSeparator());
 }
 
-void TNumEdit::setValue(double value)
+QString TNumEdit::fixedText() const
 {
-    setText(fixedText(value));
+    if (text() == objectName())
+        return fixedText(0.0);
+    return roundedFixed(readDigits(text(), decimalSeparator()), FDecimals, decimalSeparator());
+}
+
+void TNumEdit::showFixed(const QString &fixed)
+{
+    setText(fixed);
     if (hasFocus())
         selectAll();
     update();
 }
 
+void TNumEdit::setValue(double value)
+{
+    showFixed(fixedText(value));
+}
+
 void TNumEdit::setDecimals(int decimals)
 {
     FDecimals = qBound(0, decimals, 255);
-    setValue(Value());
+    // The digits in the box are the number the user sees: those are rounded, not a double read
+    // from them.
+    showFixed(fixedText());
 }
 
 void TNumEdit::setAlignment(Qt::Alignment alignment)
@@ -175,9 +258,11 @@ void TNumEdit::setShowSeparator(bool show)
 
 QString TNumEdit::paintedText() const
 {
-    if (FShowSeparator)
-        return QLocale().toString(Value(), 'f', FDecimals);
-    return fixedText(Value());
+    const QString fixed = fixedText();
+    if (!FShowSeparator)
+        return fixed;
+    // The rounded digits read back as a double that the locale writes with the same digits.
+    return QLocale().toString(valueOf(readDigits(fixed, decimalSeparator())), 'f', FDecimals);
 }
 
 void TNumEdit::beep()
@@ -203,7 +288,7 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
         return;
     }
     m_entered = true;
-    setText(fixedText(Value()));
+    setText(fixedText());
     QLineEdit::focusInEvent(event);
     emit OnEnter(this);
     selectAll();
@@ -305,19 +390,18 @@ QChar TNumEdit::filterKey(QChar key)
     }
 
     // A full decimal part keeps its length: a digit typed inside it pushes the last digit out, and
-    // at its end there is no room. Backspace and the clipboard keys type nothing, so they are left
-    // to the edit untouched.
-    if (!isNonPrinting(key)) {
-        const qsizetype separatorAt = text().indexOf(separator);
-        const int position = caret();
-        if (separatorAt >= 0 && position > separatorAt &&
-            text().size() - separatorAt - 1 >= FDecimals && !hasSelectedText()) {
-            if (position < text().size()) {
-                setText(text().left(text().size() - 1));
-                setCursorPosition(position);
-            } else {
+    // at its end there is room for no key but Backspace, a paste included. Inside it, Backspace and
+    // the clipboard keys type nothing of their own, so they are left to the edit untouched.
+    const qsizetype separatorAt = text().indexOf(separator);
+    const int position = caret();
+    if (separatorAt >= 0 && position > separatorAt &&
+        text().size() - separatorAt - 1 >= FDecimals && !hasSelectedText()) {
+        if (position >= text().size()) {
+            if (key != Backspace)
                 return reject();
-            }
+        } else if (!isNonPrinting(key)) {
+            setText(text().left(text().size() - 1));
+            setCursorPosition(position);
         }
     }
     return key;
@@ -351,11 +435,17 @@ QString TNumEdit::textTyping(QChar key) const
 
 void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
-    const QChar typed = typedCharacter(*event);
-    if (typed.isNull()) {
+    const QString typing = typedText(*event);
+    if (typing.isEmpty()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    if (typing.size() > 1) {
+        typeEach(typing);
+        event->accept();
+        return;
+    }
+    const QChar typed = typing.at(0);
     // The filter may already have changed the text to make room for the key; a key the box has
     // no room for leaves it as it was.
     const EditState before(*this);
@@ -393,15 +483,20 @@ void TNumEdit::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(&endComposition);
     if (event->replacementLength() > 0)
         setSelection(cursorPosition() + event->replacementStart(), event->replacementLength());
-    for (const QChar c : event->commitString()) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        keyPressEvent(&press);
-    }
+    typeEach(event->commitString());
     if (!event->preeditString().isEmpty()) {
         QInputMethodEvent composition(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&composition);
     }
     event->accept();
+}
+
+void TNumEdit::typeEach(const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        keyPressEvent(&press);
+    }
 }
 
 void TNumEdit::paintEvent(QPaintEvent *event)

@@ -3,16 +3,18 @@
 #include <QLineEdit>
 
 // A single-line box for one number. While it has the focus the user edits a plain fixed-point text
-// and every typed character, also one typed with AltGr or committed by an input method, is filtered
-// (digits, one decimal separator, a sign toggle, Backspace and the clipboard keys); the number of
-// decimals is held to Decimals. The box does not scroll: it takes no typed character that would
+// and every typed character, also one typed with AltGr, committed by an input method or brought
+// with others by one key, is filtered (digits, one decimal separator, a sign toggle, Backspace and
+// the clipboard keys); the number of decimals is held to Decimals, and at the end of a full decimal
+// part only Backspace gets through. The box does not scroll: it takes no typed character that would
 // make its text wider than the box. Without the focus the box paints the value itself, with
 // thousands separators when ShowSeparator is on. An optional range check runs when the focus
 // leaves. Switching to another window or a pop-up menu and back is neither leaving nor entering.
 // Separators follow the user's locale.
 //
 // The text is the only store of the value: Value is computed from it on every read and written
-// into it on every write.
+// into it on every write. Rounding to Decimals rounds the decimal digits the user sees (or the
+// shortest that spell a written value), half away from zero.
 class TNumEdit : public QLineEdit
 {
     Q_OBJECT
@@ -33,7 +35,8 @@ public:
     void setValue(double value);
 
     int Decimals() const { return FDecimals; }
-    // Rewrites the text with the new number of decimals: lowering rounds, raising pads zeros.
+    // Rewrites the text with the new number of decimals: lowering rounds its digits, raising pads
+    // zeros.
     void setDecimals(int decimals);
 
     // Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter, for editing and for the painted value.
@@ -72,7 +75,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The value, or the number the text spells, in fixed-point form with Decimals decimals.
     QString fixedText(double value) const;
+    QString fixedText() const;
+    // Puts a fixed-point text into the box, all of it selected while the box has the focus.
+    void showFixed(const QString &fixed);
     QChar decimalSeparator() const;
     bool inRange() const;
     bool wholeTextSelected() const;
@@ -83,6 +90,9 @@ private:
     bool fitsWidth(const QString &text) const;
     // The text once the edit has taken the key: over the selection, or in at the caret.
     QString textTyping(QChar key) const;
+    // Types every character of the text through the key filter, one at a time, as if it had come
+    // from the keyboard.
+    void typeEach(const QString &text);
     // The key filter; answers the character the edit is to receive, or a null character.
     QChar filterKey(QChar key);
     QChar reject();

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTableView>
 #include <QToolBar>
@@ -57,6 +58,19 @@ void moveToNextColumn(QTableView &grid)
     const QModelIndex target = model->index(row, next);
     if (target.isValid())
         grid.setCurrentIndex(target);
+}
+
+// The grid that the focused control belongs to: the grid itself, or the editor of the cell being
+// edited, which the grid puts inside itself.
+QTableView *gridInUse(QWidget *focused)
+{
+    for (QWidget *widget = focused; widget; widget = widget->parentWidget()) {
+        if (auto *grid = qobject_cast<QTableView *>(widget))
+            return grid;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -146,11 +160,26 @@ bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
     QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : this;
     if (target->window() != this || target != receiver)
         return QDialog::eventFilter(watched, event);
-    QChar key = typedCharacter(*static_cast<QKeyEvent *>(event));
-    if (key.isNull())
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    QChar key = typedCharacter(*keyEvent);
+    if (key.isNull() || m_passingKeyOn)
         return QDialog::eventFilter(watched, event);
     FormKeyPress(this, key);
-    return key.isNull();
+    if (key.isNull())
+        return true;
+    // The handler moved the focus to another control (a grid's cell editor closed, handing the
+    // focus back to its grid): the key goes on to the control that now has the focus, and no
+    // longer to the one it was meant for.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != receiver) {
+        QKeyEvent passedOn(keyEvent->type(), keyEvent->key(), keyEvent->modifiers(),
+                           keyEvent->text(), keyEvent->isAutoRepeat(),
+                           static_cast<quint16>(keyEvent->count()));
+        const QScopedValueRollback<bool> passing(m_passingKeyOn, true);
+        QApplication::sendEvent(focused, &passedOn);
+        return true;
+    }
+    return false;
 }
 
 void TCF_Global_Form7::FormKeyPress(QObject *Sender, QChar &Key)
@@ -158,8 +187,9 @@ void TCF_Global_Form7::FormKeyPress(QObject *Sender, QChar &Key)
     Q_UNUSED(Sender);
     if (Key != EnterChar)
         return;
-    if (auto *grid = qobject_cast<QTableView *>(focusWidget())) {
-        // The grid still gets the Enter: it may act on the cell it now stands on.
+    if (QTableView *grid = gridInUse(focusWidget())) {
+        // Moving to the next column commits a cell being edited and closes its editor. The grid
+        // still gets the Enter: it may act on the cell it now stands on.
         moveToNextColumn(*grid);
         return;
     }

@@ -11,7 +11,8 @@ class QWidget;
 
 // The common frame of the product's parameter and data-entry windows: a fixed, centred window
 // with a white tool-bar strip along the top, and the Enter rule of the plant's keyboard users
-// (Enter moves to the next field, and to the next column inside a data grid).
+// (Enter moves to the next field, and to the next column inside a data grid, also while one of its
+// cells is being edited: the edit is committed and the grid keeps the focus).
 //
 // Derived windows put their command buttons into ToolBar1 and place their own controls on the
 // window below Panel_ToolBar, at fixed positions.
@@ -56,4 +57,6 @@ private:
     void centreOnScreen();
 
     bool m_placed = false;
+    // A key the window has seen already is on its way to the control that now has the focus.
+    bool m_passingKeyOn = false;
 };

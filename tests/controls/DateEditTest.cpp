@@ -224,28 +224,41 @@ private slots:
         QCOMPARE(refusal().isEmpty(), !kept);
     }
 
-    // Qt's date box goes on with Tab from one part of the date to the next; a whole date typed
-    // has no next part to go to.
+    // The box is one stop in the tab order, as a masked date box is: Tab and Shift+Tab go on to
+    // the next or previous field, not from one part of the date to the next.
     void tabAfterTyping_data()
     {
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<bool>("leaves");
-        QTest::newRow("a date") << "08122026" << true;
-        QTest::newRow("a half-typed date") << "08/1" << true;
-        QTest::newRow("an impossible date") << "31022026" << true;
-        QTest::newRow("nothing typed") << "" << false;
-        QTest::newRow("Up on the day") << "↑" << false;
+        QTest::newRow("a date") << "tab"
+                                << "08122026";
+        QTest::newRow("a half-typed date") << "tab"
+                                           << "08/1";
+        QTest::newRow("an impossible date") << "tab"
+                                            << "31022026";
+        QTest::newRow("nothing typed") << "tab"
+                                       << "";
+        QTest::newRow("Up on the day") << "tab"
+                                       << "↑";
+        QTest::newRow("in by Shift+Tab, nothing typed") << "backtab"
+                                                        << "";
+        QTest::newRow("a click on the day, nothing typed") << "click"
+                                                           << "";
     }
     void tabAfterTyping()
     {
+        QFETCH(QString, how);
         QFETCH(QString, keys);
-        QFETCH(bool, leaves);
-        enter(QStringLiteral("tab"), 0);
-        type(m_box, keys);
-        QTest::keyClick(m_box, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), leaves ? static_cast<QWidget *>(m_next) : m_box);
-        if (!leaves)
-            QCOMPARE(edit()->selectedText(), QStringLiteral("12"));
+        for (const bool forward : {true, false}) {
+            enter(how, 0);
+            type(m_box, keys);
+            if (forward)
+                QTest::keyClick(m_box, Qt::Key_Tab);
+            else
+                QTest::keyClick(m_box, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(forward ? m_next : m_previous));
+        }
     }
 
     void refusalNamesTheFieldAndTheForm_data()
@@ -258,9 +271,33 @@ private slots:
         QTest::newRow("no year") << "0812"
                                  << "Data incompleta em \"Data do Abate\": \"08/12\". Digite a "
                                     "data no formato dd/mm/aaaa.";
+        // A whole date that does not exist says why; the form of the date was right.
         QTest::newRow("impossible") << "31/02/2026"
                                     << "Data inválida em \"Data do Abate\": \"31/02/2026\". "
-                                       "Digite a data no formato dd/mm/aaaa.";
+                                       "Fevereiro de 2026 não tem o dia 31.";
+        QTest::newRow("29 February of a common year")
+            << "29022027"
+            << "Data inválida em \"Data do Abate\": \"29/02/2027\". Fevereiro de 2027 não tem o "
+               "dia 29.";
+        QTest::newRow("31 April") << "31/4/2026"
+                                  << "Data inválida em \"Data do Abate\": \"31/4/2026\". Abril "
+                                     "de 2026 não tem o dia 31.";
+        QTest::newRow("day 0") << "00122026"
+                               << "Data inválida em \"Data do Abate\": \"00/12/2026\". Dezembro "
+                                  "de 2026 não tem o dia 0.";
+        QTest::newRow("month 13") << "08132026"
+                                  << "Data inválida em \"Data do Abate\": \"08/13/2026\". Não "
+                                     "existe o mês 13.";
+        QTest::newRow("month 0") << "08002026"
+                                 << "Data inválida em \"Data do Abate\": \"08/00/2026\". Não "
+                                    "existe o mês 0.";
+        QTest::newRow("year 0") << "01010000"
+                                << "Data inválida em \"Data do Abate\": \"01/01/0000\". A data "
+                                   "deve estar entre 14/09/1752 e 31/12/9999.";
+        QTest::newRow("before the box's first date")
+            << "13091752"
+            << "Data inválida em \"Data do Abate\": \"13/09/1752\". A data deve estar entre "
+               "14/09/1752 e 31/12/9999.";
         QTest::newRow("erased") << "08⌫⌫"
                                 << "Data não informada em \"Data do Abate\". Digite a data no "
                                    "formato dd/mm/aaaa.";

@@ -14,7 +14,8 @@ namespace {
 
 // Types a key script into the widget: "\b" is Backspace, "^C" Ctrl+C, "^\b" Ctrl+Backspace, "\r"
 // Enter, "~x" the character x typed with AltGr (which comes with Ctrl and Alt held), "@x" the key
-// of x with Alt, "{text}" text committed by an input method, anything else the character's own key.
+// of x with Alt, "{text}" text committed by an input method, "[text]" one key event that brings all
+// of text, anything else the character's own key.
 void type(QWidget *widget, const QString &script)
 {
     for (qsizetype i = 0; i < script.size(); ++i) {
@@ -37,6 +38,11 @@ void type(QWidget *widget, const QString &script)
             QInputMethodEvent commit;
             commit.setCommitString(script.mid(i + 1, end - i - 1));
             QApplication::sendEvent(widget, &commit);
+            i = end;
+        } else if (c == QChar('[')) {
+            const qsizetype end = script.indexOf(QChar(']'), i);
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown,
+                                script.mid(i + 1, end - i - 1), Qt::NoModifier);
             i = end;
         } else if (c == QChar('\b')) {
             QTest::keyClick(widget, Qt::Key_Backspace);
@@ -79,6 +85,9 @@ private slots:
     void writingValue_data();
     void writingValue();
     void changingDecimals();
+    void loweringDecimalsRoundsTheDigits_data();
+    void loweringDecimalsRoundsTheDigits();
+    void everyHalfRoundsUp();
     void focusEntryNormalisesAndSelects();
     void otherWindowOrMenuIsNoEntryOrExit_data();
     void otherWindowOrMenuIsNoEntryOrExit();
@@ -115,6 +124,8 @@ void NumEditTest::init()
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_other->setFocus();
+    // What Ctrl+V pastes in the typing cases.
+    QApplication::clipboard()->setText(QStringLiteral("9"));
 }
 
 void NumEditTest::cleanup()
@@ -159,6 +170,19 @@ void NumEditTest::typing_data()
                                                     << "12,4" << 3 << 0;
     QTest::newRow("copy inside full decimals") << 2 << "12,34" << 4 << 0 << "^C"
                                                << "12,34" << 4 << 0;
+    QTest::newRow("paste inside full decimals") << 2 << "12,34" << 4 << 0 << "^V"
+                                                << "12,394" << 5 << 0;
+    // At the end of a full decimal part every key but Backspace is refused, the clipboard's too.
+    QTest::newRow("paste at end of full decimals") << 2 << "12,34" << 5 << 0 << "^V"
+                                                   << "12,34" << 5 << 1;
+    QTest::newRow("cut at end of full decimals") << 2 << "12,34" << 5 << 0 << "^X"
+                                                 << "12,34" << 5 << 1;
+    QTest::newRow("copy at end of full decimals") << 2 << "12,34" << 5 << 0 << "^C"
+                                                  << "12,34" << 5 << 1;
+    QTest::newRow("paste over selected decimals") << 2 << "12,34" << 3 << 2 << "^V"
+                                                  << "12,9" << 4 << 0;
+    QTest::newRow("paste into short decimals") << 2 << "12,3" << 4 << 0 << "^V"
+                                               << "12,39" << 5 << 0;
 
     // The separator.
     QTest::newRow("separator cuts to decimals") << 2 << "12345" << 1 << 0 << ","
@@ -248,6 +272,20 @@ void NumEditTest::typing_data()
                                                          << "12,34" << 5 << 2;
     QTest::newRow("committed minus toggles the sign") << 2 << "12" << 1 << 0 << "{-}"
                                                       << "-12" << 2 << 0;
+
+    // One key event that brings several characters types each of them through the filter.
+    QTest::newRow("one key, two letters") << 2 << "12" << 2 << 0 << "[ab]"
+                                          << "12" << 2 << 2;
+    QTest::newRow("one key, letters around a digit") << 2 << "12" << 2 << 0 << "[a5b]"
+                                                     << "125" << 3 << 2;
+    QTest::newRow("one key, period and digit") << 2 << "12" << 2 << 0 << "[.5]"
+                                               << "12,5" << 4 << 0;
+    QTest::newRow("one key, digits past full decimals") << 2 << "12,3" << 4 << 0 << "[456]"
+                                                        << "12,34" << 5 << 2;
+    QTest::newRow("one key, two minus signs") << 2 << "12" << 1 << 0 << "[--]"
+                                              << "12" << 1 << 0;
+    QTest::newRow("one key over the whole text") << 2 << "12,34" << 0 << 5 << "[7a]"
+                                                 << "7" << 1 << 1;
 }
 
 void NumEditTest::typing()
@@ -364,6 +402,18 @@ void NumEditTest::writingValue_data()
     QTest::newRow("no thousands separators") << 2 << 1234.5 << "1234,50";
     QTest::newRow("negative fraction") << 2 << -0.5 << "-0,50";
     QTest::newRow("negative that rounds to zero") << 2 << -0.001 << "0,00";
+    // The value's decimal digits are rounded, half away from zero, not its binary neighbour.
+    QTest::newRow("1.005") << 2 << 1.005 << "1,01";
+    QTest::newRow("0.015") << 2 << 0.015 << "0,02";
+    QTest::newRow("2.675") << 2 << 2.675 << "2,68";
+    QTest::newRow("-1.005") << 2 << -1.005 << "-1,01";
+    QTest::newRow("half to no decimals") << 0 << 2.5 << "3";
+    QTest::newRow("negative half to no decimals") << 0 << -2.5 << "-3";
+    QTest::newRow("carry into the integer part") << 2 << 9.995 << "10,00";
+    QTest::newRow("below a half") << 2 << 1.00499999 << "1,00";
+    QTest::newRow("tiny") << 2 << 1e-7 << "0,00";
+    QTest::newRow("more decimals than the value has") << 4 << 0.1 << "0,1000";
+    QTest::newRow("large") << 2 << 1e20 << "100000000000000000000,00";
 }
 
 void NumEditTest::writingValue()
@@ -384,6 +434,63 @@ void NumEditTest::changingDecimals()
     QCOMPARE(m_edit->text(), QStringLiteral("1,3"));
     m_edit->setDecimals(3);
     QCOMPARE(m_edit->text(), QStringLiteral("1,300"));
+}
+
+void NumEditTest::loweringDecimalsRoundsTheDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("0,015") << "0,015" << 2 << "0,02";
+    QTest::newRow("1,005") << "1,005" << 2 << "1,01";
+    QTest::newRow("0,005") << "0,005" << 2 << "0,01";
+    QTest::newRow("2,675") << "2,675" << 2 << "2,68";
+    QTest::newRow("below a half") << "1,0049" << 2 << "1,00";
+    QTest::newRow("a half further down") << "1,00450" << 3 << "1,005";
+    QTest::newRow("carry through nines") << "9,995" << 2 << "10,00";
+    QTest::newRow("carry to one decimal") << "99,95" << 1 << "100,0";
+    QTest::newRow("to no decimals") << "2,5" << 0 << "3";
+    QTest::newRow("negative, half away from zero") << "-1,005" << 2 << "-1,01";
+    QTest::newRow("negative to no decimals") << "-2,5" << 0 << "-3";
+    QTest::newRow("negative that rounds to zero") << "-0,004" << 2 << "0,00";
+    QTest::newRow("more digits than a double holds")
+        << "12345678901234567890,125" << 2 << "12345678901234567890,13";
+    QTest::newRow("leading zeros") << "007,125" << 2 << "7,13";
+    QTest::newRow("thousands separators") << "1.234,565" << 2 << "1234,57";
+    QTest::newRow("the control's name") << "NumEdit1" << 1 << "0,0";
+}
+
+void NumEditTest::loweringDecimalsRoundsTheDigits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+
+    m_edit->setDecimals(6);
+    m_edit->setText(text);
+    m_edit->setDecimals(decimals);
+    QCOMPARE(m_edit->text(), expected);
+}
+
+// Every half of the last decimal rounds up, whatever binary number lies nearest to it.
+void NumEditTest::everyHalfRoundsUp()
+{
+    for (int hundredths = 0; hundredths < 1000; ++hundredths) {
+        const QString text = QStringLiteral("%1,%2")
+                                 .arg(hundredths / 100)
+                                 .arg(hundredths % 100 * 10 + 5, 3, 10, QChar('0'));
+        const int up = hundredths + 1;
+        const QString expected =
+            QStringLiteral("%1,%2").arg(up / 100).arg(up % 100, 2, 10, QChar('0'));
+        m_edit->setDecimals(3);
+        m_edit->setText(text);
+        m_edit->setDecimals(2);
+        QCOMPARE(m_edit->text(), expected);
+        // Written as a value, the same number rounds the same way.
+        m_edit->setValue(QString(text).replace(QChar(','), QChar('.')).toDouble());
+        QCOMPARE(m_edit->text(), expected);
+    }
 }
 
 void NumEditTest::focusEntryNormalisesAndSelects()

@@ -161,29 +161,45 @@ void GlobalFormTest::enterInGridMovesColumn_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("expectedColumn");
+    QTest::addColumn<bool>("editing"); // a cell being edited, 7 typed into it
 
-    QTest::newRow("first column") << 0 << 1;
-    QTest::newRow("middle column") << 1 << 2;
-    QTest::newRow("last column wraps") << 2 << 0;
+    QTest::newRow("first column") << 0 << 1 << false;
+    QTest::newRow("middle column") << 1 << 2 << false;
+    QTest::newRow("last column wraps") << 2 << 0 << false;
+    // The cell's editor has the focus, but the grid is still the control in use: the edit is
+    // committed and the grid, focused again, stands on the next column.
+    QTest::newRow("editing the first column") << 0 << 1 << true;
+    QTest::newRow("editing the last column") << 2 << 0 << true;
 }
 
 void GlobalFormTest::enterInGridMovesColumn()
 {
     QFETCH(int, column);
     QFETCH(int, expectedColumn);
+    QFETCH(bool, editing);
 
     QTableView *grid = m_form->Grid;
+    const QModelIndex cell = m_form->Model.index(1, column);
     grid->setFocus();
-    grid->setCurrentIndex(m_form->Model.index(1, column));
+    grid->setCurrentIndex(cell);
+    QWidget *typedInto = grid;
+    if (editing) {
+        grid->edit(cell);
+        typedInto = QApplication::focusWidget();
+        QVERIFY(typedInto != grid && grid->isAncestorOf(typedInto));
+        QTest::keyClick(typedInto, Qt::Key_7);
+    }
     // The grid still gets the Enter: it reports the cell it now stands on as activated.
     QSignalSpy activated(grid, &QAbstractItemView::activated);
 
-    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(typedInto, Qt::Key_Return);
 
     QCOMPARE(grid->currentIndex(), m_form->Model.index(1, expectedColumn));
-    QVERIFY(grid->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), grid);
     QCOMPARE(activated.count(), 1);
     QCOMPARE(activated.at(0).at(0).toModelIndex(), m_form->Model.index(1, expectedColumn));
+    if (editing)
+        QCOMPARE(cell.data().toString(), QStringLiteral("7"));
 }
 
 void GlobalFormTest::otherKeysPass_data()

@@ -232,13 +232,126 @@ private slots:
         form.mmObservacao->setFocus();
         QTest::keyClicks(form.mmObservacao, QStringLiteral("Lote 3"));
         QTest::keyClick(form.mmObservacao, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.rbGTAFaixa);
-        QTest::keyClick(form.rbGTAFaixa, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form.RbGTANumeroSerie);
+        QTest::keyClick(form.RbGTANumeroSerie, Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), form.mmObservacao);
         QTest::keyClick(form.mmObservacao, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), form.cxDateEditDataAbate);
         // No tab character reached the text that prints.
         QCOMPARE(form.mmObservacao->toPlainText(), QStringLiteral("Lote 3"));
+    }
+
+    // Each radio pair is one stop in the tab order, at its checked button; the date box is one
+    // stop too, whichever part of the date Tab enters it on.
+    void tabStopsOfTheForm_data()
+    {
+        QTest::addColumn<QString>("checked"); // the radios checked beforehand
+        QTest::addColumn<QStringList>("forward");
+        const QStringList defaults{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "mmObservacao",
+                                   "RbGTANumeroSerie", "rbOrdemLote"};
+        QTest::newRow("the defaults") << "" << defaults;
+        QTest::newRow("por faixa, por data de chegada")
+            << "rbGTAFaixa rbOrdemDataChegada"
+            << QStringList{"DBLookupComboBoxLinha", "cxDateEditDataAbate", "mmObservacao",
+                           "rbGTAFaixa", "rbOrdemDataChegada"};
+    }
+    void tabStopsOfTheForm()
+    {
+        QFETCH(QString, checked);
+        QFETCH(QStringList, forward);
+        Form form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (const QString &name : checked.split(QChar(' '), Qt::SkipEmptyParts))
+            form.findChild<QRadioButton *>(name)->setChecked(true);
+        form.DBLookupComboBoxLinha->setFocus(Qt::OtherFocusReason);
+        QStringList stops{QApplication::focusWidget()->objectName()};
+        while (stops.size() < forward.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(stops, forward);
+        QStringList back{QApplication::focusWidget()->objectName()};
+        while (back.size() < forward.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back, forward);
+    }
+
+    // The arrow keys move within a pair, wrapping round, and check the button they move to; the
+    // other pair stays as it was. Space on the button Tab reached changes nothing.
+    void keysWithinARadioPair_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("left") << "RbGTANumeroSerie" << int(Qt::Key_Left) << "rbGTAFaixa";
+        QTest::newRow("up") << "RbGTANumeroSerie" << int(Qt::Key_Up) << "rbGTAFaixa";
+        QTest::newRow("right wraps round")
+            << "RbGTANumeroSerie" << int(Qt::Key_Right) << "rbGTAFaixa";
+        QTest::newRow("down wraps round")
+            << "RbGTANumeroSerie" << int(Qt::Key_Down) << "rbGTAFaixa";
+        QTest::newRow("right in the order pair")
+            << "rbOrdemLote" << int(Qt::Key_Right) << "rbOrdemDataChegada";
+        QTest::newRow("space") << "RbGTANumeroSerie" << int(Qt::Key_Space) << "RbGTANumeroSerie";
+    }
+    void keysWithinARadioPair()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        Form form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Reached by Tab, as the user comes to it.
+        QWidget *before = from == QLatin1String("rbOrdemLote")
+                              ? static_cast<QWidget *>(form.RbGTANumeroSerie)
+                              : form.mmObservacao;
+        before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), from);
+
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+
+        auto *reached = form.findChild<QRadioButton *>(to);
+        QCOMPARE(QApplication::focusWidget(), reached);
+        QVERIFY(reached->isChecked());
+        const bool gtaPair =
+            to == QLatin1String("rbGTAFaixa") || to == QLatin1String("RbGTANumeroSerie");
+        QCOMPARE(form.RbGTANumeroSerie->isChecked(),
+                 !gtaPair || to == QLatin1String("RbGTANumeroSerie"));
+        QCOMPARE(form.rbOrdemLote->isChecked(), to != QLatin1String("rbOrdemDataChegada"));
+        // The pair's tab stop is the button now checked.
+        form.mmObservacao->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(form.mmObservacao, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.rbGTAFaixa->isChecked()
+                                                  ? static_cast<QWidget *>(form.rbGTAFaixa)
+                                                  : form.RbGTANumeroSerie);
+    }
+
+    // The report prints the observation as typed: a no-break space stays one (and is text for the
+    // blank test), line breaks stay line breaks.
+    void observationAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("block");
+        QTest::newRow("a no-break space") << QStringLiteral("\u00a0") << true;
+        QTest::newRow("words joined by one") << QStringLiteral("Lote\u00a03") << true;
+        QTest::newRow("two lines") << QStringLiteral("Lote 3\nCurral 7") << true;
+        QTest::newRow("blanks and line breaks") << QStringLiteral(" \n \t") << false;
+    }
+    void observationAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, block);
+        Form form;
+        form.mmObservacao->setPlainText(typed);
+        const QString printed = form.template_().observacao();
+        QCOMPARE(printed, typed);
+        QCOMPARE(reception_monitoring::temCaractereVisivel(printed), block);
     }
 
     void restoreFromTheTaskBarKeepsTheChoices()
@@ -301,18 +414,19 @@ private slots:
             << "Imprime" << QDate()
             << "Data incompleta em \"Data do Abate\": \"08/12\". Digite a data no formato "
                "dd/mm/aaaa.";
+        // A whole date that does not exist is no fault of the form it was typed in.
         QTest::newRow("impossible, Visualiza")
             << "click"
             << "31/02/2026"
             << "Visualiza" << QDate()
-            << "Data inválida em \"Data do Abate\": \"31/02/2026\". Digite a data no formato "
-               "dd/mm/aaaa.";
+            << "Data inválida em \"Data do Abate\": \"31/02/2026\". Fevereiro de 2026 não tem "
+               "o dia 31.";
         QTest::newRow("impossible, Imprime")
             << "tab"
             << "31022026"
             << "Imprime" << QDate()
-            << "Data inválida em \"Data do Abate\": \"31/02/2026\". Digite a data no formato "
-               "dd/mm/aaaa.";
+            << "Data inválida em \"Data do Abate\": \"31/02/2026\". Fevereiro de 2026 não tem "
+               "o dia 31.";
     }
     void typingTheDate()
     {

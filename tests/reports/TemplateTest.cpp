@@ -609,7 +609,11 @@ private slots:
         QTest::addColumn<bool>("visible");
         QTest::newRow("nothing") << QString() << false;
         QTest::newRow("form feed and bell") << QStringLiteral("\f\a\v") << false;
-        QTest::newRow("no-break space and tab") << QStringLiteral("\u00a0\t") << false;
+        QTest::newRow("spaces, tabs and line breaks") << QStringLiteral(" \t\r\n ") << false;
+        // Only the characters up to the space are blanks: a no-break space is text.
+        QTest::newRow("no-break space") << QStringLiteral("\u00a0") << true;
+        QTest::newRow("no-break space among blanks") << QStringLiteral(" \n\u00a0\t") << true;
+        QTest::newRow("em space") << QStringLiteral("\u2003") << true;
         QTest::newRow("a dot") << QStringLiteral(" . ") << true;
         QTest::newRow("accented letter") << QStringLiteral("\né") << true;
     }

@@ -72,6 +72,7 @@ private slots:
         addCompany(*m_plant, 3, byteaLiteral(encoded(sample(), "JPG")));
         addCompany(*m_plant, 4, byteaLiteral("not an image"));
         addCompany(*m_plant, 5, QStringLiteral("NULL"));
+        addCompany(*m_plant, 6, byteaLiteral(demoLogo().left(1000)));
         addCompany(*m_plant, 7, byteaLiteral(encoded(sample(30, 8), "BMP")));
         // Any error box would be a message the logo operation must not give.
         m_previousPresenter = platform::setErrorPresenter(
@@ -119,6 +120,7 @@ private slots:
         QTest::newRow("JPEG") << 3.0 << QSize();
         QTest::newRow("garbage") << 4.0 << QSize();
         QTest::newRow("null logo") << 5.0 << QSize();
+        QTest::newRow("bitmap cut short") << 6.0 << QSize();
         QTest::newRow("company without a row") << 99.0 << QSize();
     }
     void logoOfTheCurrentCompany()

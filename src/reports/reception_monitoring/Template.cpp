@@ -2,6 +2,7 @@
 
 #include "engine/Elements.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace engine;
@@ -473,11 +474,8 @@ void Template::ppSummaryBand1BeforePrint()
 
 bool temCaractereVisivel(const QString &text)
 {
-    for (const QChar c : text) {
-        if (!c.isSpace() && c.category() != QChar::Other_Control)
-            return true;
-    }
-    return false;
+    // The blanks are the characters up to the space; a no-break space, typed on purpose, is text.
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c > QChar(' '); });
 }
 
 } // namespace reception_monitoring

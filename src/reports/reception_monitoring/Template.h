@@ -75,7 +75,8 @@ public:
 inline const QString tituloDoRelatorio =
     QStringLiteral("R01 - Monitoramento de Recebimento de Animais - Etapa Curral");
 
-// True when the text holds anything but blanks, line breaks and other control characters.
+// True when the text holds anything but the characters up to the space (blanks, tabs, line breaks
+// and the other control characters); a no-break space counts as text.
 bool temCaractereVisivel(const QString &text);
 
 // The memo's least height, 0.6633 inch.
