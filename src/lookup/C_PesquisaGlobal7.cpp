@@ -1,8 +1,10 @@
 #include "lookup/C_PesquisaGlobal7.h"
 
 #include "forms/MemoryDataSet.h"
+#include "lookup/ColumnWidths.h"
 #include "lookup/LookupQuery.h"
 #include "lookup/LookupWidgets.h"
+#include "lookup/ShownDataSet.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -37,7 +39,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(platform::formFont());
     resize(506, 360);
-    cdsMain = new forms::MemoryDataSet(this);
+    cdsMain = new lookup::ShownDataSet(this);
     cdsMain->setObjectName(QStringLiteral("cdsMain"));
 
     auto *layout = new QVBoxLayout(this);
@@ -99,6 +101,7 @@ void TF_PesquisaGlobal7::buildGrid()
     titles->setFont(titleFont);
     titles->setSectionsClickable(true);
     titles->setHighlightSections(false);
+    m_columnWidths = new lookup::ColumnWidths(DBGrid1);
 
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     lookup::onEmptyAreaDoubleClick(DBGrid1, [this] { DBGrid1DblClick(); });
@@ -172,7 +175,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     if (column < 0 || column >= cdsMain->fieldCount())
         throw platform::Error(
             QStringLiteral("A coluna %1 não existe no comando da pesquisa.").arg(ResultField));
-    return cdsMain->shownValue(row, column);
+    return cdsMain->typedValue(row, column);
 }
 
 QString TF_PesquisaGlobal7::orderColumn(const QString &statement, const QString &orderField) const
@@ -200,6 +203,7 @@ void TF_PesquisaGlobal7::openData(const std::optional<QVariant> &value)
 {
     lookup::openInto(*cdsMain, m_lines, value);
     cdsMainAfterOpen();
+    m_columnWidths->fitToContent();
     if (cdsMain->recordCount() > 0) {
         int column = 0;
         while (column < cdsMain->fieldCount() - 1 && DBGrid1->isColumnHidden(column))

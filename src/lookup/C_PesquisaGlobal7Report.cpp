@@ -1,8 +1,10 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
 #include "forms/MemoryDataSet.h"
+#include "lookup/ColumnWidths.h"
 #include "lookup/LookupQuery.h"
 #include "lookup/LookupWidgets.h"
+#include "lookup/ShownDataSet.h"
 #include "lookup/ViewColumnsModel.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -108,7 +111,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(platform::formFont());
     resize(526, 380);
-    cdsMain = new forms::MemoryDataSet(this);
+    cdsMain = new lookup::ShownDataSet(this);
     cdsMain->setObjectName(QStringLiteral("cdsMain"));
     DataSource1 = new lookup::ViewColumnsModel(cdsMain, ViewColumns, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
@@ -202,9 +205,13 @@ void TF_PesquisaGlobal7Report::buildGrid()
     cxGrid1DBTableView1->verticalHeader()->setVisible(false);
     cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(
         cxGrid1DBTableView1->fontMetrics().height() + 4);
-    cxGrid1DBTableView1->setColumnWidth(0, 41);
     cxGrid1DBTableView1->horizontalHeader()->setMinimumSectionSize(20);
+    m_columnWidths = new lookup::ColumnWidths(cxGrid1DBTableView1);
+    m_columnWidths->setFixedWidth(0, CheckColumnWidth);
+    m_columnWidths->setMinimumWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
     cxGrid1DBTableView1->setColumnHidden(ActiveFlagColumn, true);
+    cxGrid1DBTableView1->installEventFilter(this);
+    cxGrid1DBTableView1->viewport()->installEventFilter(this);
     connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
             [this] { cxGrid1DBTableView1DblClick(); });
     lookup::onEmptyAreaDoubleClick(cxGrid1DBTableView1, [this] { cxGrid1DBTableView1DblClick(); });
@@ -248,20 +255,23 @@ void TF_PesquisaGlobal7Report::FormCreate()
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::Open()
 {
+    std::unique_ptr<QStringList> chosen;
     try {
-        auto result = openUnguarded();
-        closeData();
-        return result;
+        if (prepareAndShow()) {
+            chosen = std::make_unique<QStringList>();
+            collectChosen(*chosen);
+            resetParameters();
+        }
     } catch (...) {
-        // Whatever failed, the caller gets nothing: a partly built list is freed here, never
-        // handed back as if it were the user's whole choice.
+        // Whatever failed, no message: a list already created goes back as far as it was filled,
+        // otherwise the caller gets nothing.
         resetParameters();
-        closeData();
-        return nullptr;
     }
+    closeData();
+    return chosen;
 }
 
-std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
+bool TF_PesquisaGlobal7Report::prepareAndShow()
 {
     TParametrosPesquisa &p = parametrosPesquisa;
     const bool multi = p.utilizaMultiplasSelecao;
@@ -272,9 +282,10 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
         p.nomeCampoAtivo = QStringLiteral("ATIVO");
     pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
+    m_flagInStatement.clear();
     if (situationShown()) {
-        // The name is written into the statement as it stands, so it must be a plain name.
-        if (!lookup::isPlainIdentifier(p.nomeCampoAtivo))
+        // The name goes into the statement, so it must be a column name Oracle takes unquoted.
+        if (!lookup::isUnquotedColumnName(p.nomeCampoAtivo))
             throw platform::Error(
                 QStringLiteral("Nome de coluna de situação inválido: %1").arg(p.nomeCampoAtivo));
         DataSource1->bindColumn(ActiveFlagColumn, p.nomeCampoAtivo);
@@ -305,8 +316,13 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
             bindViewColumn(i + 1, i);
         }
     }
-    if (activeEntry >= 0)
+    if (activeEntry >= 0) {
         ComboBox1->removeItem(activeEntry);
+        m_flagInStatement =
+            lookup::flagColumnInStatement(p.nomeCampoAtivo, cdsMain->field(activeEntry).name);
+    } else if (situationShown()) {
+        m_flagInStatement = lookup::flagColumnInStatement(p.nomeCampoAtivo, p.nomeCampoAtivo);
+    }
     int shown = ComboBox1->count();
     if (!multi)
         ++shown;
@@ -316,18 +332,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     if (multi)
         DataSource1->setCaption(0, QString());
 
-    QHeaderView *titles = cxGrid1DBTableView1->horizontalHeader();
-    if (ComboBox1->count() > 3) {
-        titles->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1DBTableView1->resizeColumnsToContents();
-        // Fitting sizes every section at once, without a resize signal for each.
-        if (cxGrid1DBTableView1->columnWidth(FirstDataColumn) < FirstDataColumnMinimumWidth)
-            cxGrid1DBTableView1->setColumnWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
-    } else {
-        titles->setSectionResizeMode(QHeaderView::Stretch);
-    }
-    if (multi)
-        cxGrid1DBTableView1->setColumnWidth(0, 41);
+    m_columnWidths->setAutomatic(ComboBox1->count() <= 3);
 
     // The entry was found before the flag's entry left the list.
     if (selectionEntry >= 0 && selectionEntry < ComboBox1->count())
@@ -339,38 +344,35 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     ComboBox2->setCurrentIndex(defaultOperator < ComboBox2->count() ? defaultOperator : -1);
     Tag = 1;
 
-    if (exec() != QDialog::Accepted)
-        return nullptr;
+    return exec() == QDialog::Accepted;
+}
 
-    auto chosen = std::make_unique<QStringList>();
-    const auto requireField = [this](int field) {
+void TF_PesquisaGlobal7Report::collectChosen(QStringList &chosen) const
+{
+    const auto textOf = [this](int row, int field) {
         if (field < 0 || field >= cdsMain->fieldCount())
             throw platform::Error(
                 QStringLiteral("A coluna %1 não existe no comando da pesquisa.").arg(field));
+        return cdsMain->displayText(row, field);
     };
-    const auto textOf = [this, &requireField](int row, int field) {
-        requireField(field);
-        return cdsMain->shownText(row, field);
-    };
-    if (multi) {
+    if (parametrosPesquisa.utilizaMultiplasSelecao) {
         const int field = ResultField + 1;
         if (cdsMain->recordCount() == 1) {
-            *chosen << textOf(0, field);
+            chosen << textOf(0, field);
         } else {
             const QString selection = selectionField();
             for (int row = 0; row < cdsMain->recordCount(); ++row) {
                 if (selectionIs(cdsMain->value(row, selection), 1))
-                    *chosen << textOf(row, field);
+                    chosen << textOf(row, field);
             }
         }
     } else {
-        requireField(ResultField);
+        if (ResultField < 0 || ResultField >= cdsMain->fieldCount())
+            textOf(0, ResultField); // raises: the column does not exist
         // An empty list still gives one entry: the value of no row, an empty text.
         const int row = currentRow();
-        *chosen << (row < 0 ? QString() : textOf(row, ResultField));
+        chosen << (row < 0 ? QString() : textOf(row, ResultField));
     }
-    resetParameters();
-    return chosen;
 }
 
 void TF_PesquisaGlobal7Report::bindViewColumn(int column, int field)
@@ -513,7 +515,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
         const lookup::SearchCondition condition = lookup::searchRowCondition(*this);
         lookup::putSearchCondition(m_lines, condition.line);
         if (situationShown()) {
-            const QString &flag = parametrosPesquisa.nomeCampoAtivo;
+            const QString &flag = m_flagInStatement;
             if (chkAtivos->isChecked() && !chkInativos->isChecked())
                 m_lines << QStringLiteral(" AND %1 = 1 ").arg(flag);
             else if (chkInativos->isChecked() && !chkAtivos->isChecked())
@@ -608,5 +610,35 @@ void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event)
 
 bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event)
 {
-    return lookup::takeSearchBoxEnter(this, watched, event) || QDialog::eventFilter(watched, event);
+    return lookup::takeSearchBoxEnter(this, watched, event) || takeGridInput(watched, event) ||
+           QDialog::eventFilter(watched, event);
+}
+
+bool TF_PesquisaGlobal7Report::takeGridInput(QObject *watched, QEvent *event)
+{
+    QTableView *grid = cxGrid1DBTableView1;
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+            return false;
+        toggleCurrentTick();
+        return true;
+    }
+    // The check box takes the click for itself, so the row would not become current otherwise.
+    if (watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex pressed =
+            grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (pressed.isValid() && pressed.row() != currentRow())
+            grid->setCurrentIndex(pressed);
+    }
+    return false;
+}
+
+void TF_PesquisaGlobal7Report::toggleCurrentTick()
+{
+    if (!parametrosPesquisa.utilizaMultiplasSelecao || cdsMain->recordCount() == 0)
+        return;
+    const int row = currentRow();
+    const QString selection = selectionField();
+    cdsMain->setValue(row, selection, selectionIs(cdsMain->value(row, selection), 1) ? 0 : 1);
 }

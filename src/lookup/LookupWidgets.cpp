@@ -89,8 +89,10 @@ QToolButton *speedButton(QToolBar *toolBar, const QString &name, const QString &
         QFont font = button->font();
         font.setBold(true);
         button->setFont(font);
+        // Navy while the button acts; disabled, the style's own disabled text says so.
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+        palette.setColor(QPalette::Active, QPalette::ButtonText, QColor(0, 0, 128));
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(0, 0, 128));
         button->setPalette(palette);
     }
     toolBar->addWidget(button);

@@ -4,6 +4,7 @@
 
 #include "database/TypeMapping.h"
 #include "forms/MemoryDataSet.h"
+#include "lookup/FetchGuard.h"
 #include "lookup/LookupStatement.h"
 #include "platform/Errors.h"
 
@@ -331,6 +332,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
+        requireWholeValueForPostgres(value);
         const QByteArray text = positionalText(lines, value.has_value()).toUtf8();
         QByteArray bound;
         const char *parameter = nullptr;
