@@ -55,6 +55,10 @@ public:
         initStyleOption(&option, index);
         m_dialog->cxGrid1DBTableView1CustomDrawCell(index, option);
         painter->fillRect(option.rect, option.backgroundBrush);
+        // The style draws the tick in the text colour on a light box: the white text of a
+        // highlighted row would hide it there.
+        if (index.flags() & Qt::ItemIsUserCheckable)
+            option.palette.setColor(QPalette::Text, Qt::black);
         // The colours are already chosen: the style must not paint its own selection over them.
         option.state &= ~QStyle::State_Selected;
         const QWidget *widget = option.widget;

@@ -27,9 +27,11 @@ int ColumnWidths::contentWidth(int column) const
 {
     const QAbstractItemModel *model = m_grid->model();
     int width = m_grid->horizontalHeader()->sectionSizeHint(column);
-    // The text's margins as the style draws a cell, and the grid line.
-    const int margins =
-        2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1) + 1;
+    // The style keeps a margin on each side of a cell's text twice over (around the text's area
+    // and again around the text drawn in it); and the grid line.
+    const int margin =
+        m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+    const int margins = 4 * margin + 1;
     const int rowHeight = qMax(1, m_grid->verticalHeader()->defaultSectionSize());
     const int shownRows = qMin(model->rowCount(), m_grid->window()->height() / rowHeight + 1);
     const QFontMetrics metrics(m_grid->font());

@@ -554,8 +554,10 @@ private slots:
                 const QRect cell = grid->visualRect(m_dialog->DataSource1->index(row, 0));
                 int dark = 0;
                 for (int y = cell.top(); y <= cell.bottom(); ++y) {
-                    for (int x = cell.left(); x <= cell.right(); ++x)
-                        dark += qGray(drawn.pixel(x, y)) < 80;
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QRgb pixel = drawn.pixel(x, y);
+                        dark += qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+                    }
                 }
                 return dark;
             };
