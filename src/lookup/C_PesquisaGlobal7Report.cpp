@@ -2,9 +2,12 @@
 
 #include "forms/MemoryDataSet.h"
 #include "lookup/ColumnWidths.h"
+#include "lookup/LookupGrid.h"
+#include "lookup/LookupMenus.h"
 #include "lookup/LookupQuery.h"
-#include "lookup/LookupWidgets.h"
+#include "lookup/SearchRow.h"
 #include "lookup/ShownDataSet.h"
+#include "lookup/ToolBarStrip.h"
 #include "lookup/ViewColumnsModel.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
@@ -152,15 +155,9 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
     column->setSpacing(0);
     Panel5 = lookup::plainPanel(Panel4, QStringLiteral("Panel5"));
     Panel5->setFixedHeight(35);
-    ComboBox1 = lookup::columnList(Panel5);
-    ComboBox2 = lookup::matchModeList(Panel5);
-    Word_Search = new QLineEdit(Panel5);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
-    Word_Search->installEventFilter(this);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
+    Panel3 = lookup::plainPanel(Panel1, QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(87);
+    lookup::installSearchRow(this, Panel5, Panel3, 8);
     pnlAtivo = lookup::plainPanel(Panel4, QStringLiteral("pnlAtivo"));
     pnlAtivo->setFixedHeight(22);
     chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
@@ -173,23 +170,9 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
     column->addWidget(Panel5);
     column->addWidget(pnlAtivo);
     column->addStretch(1);
-
-    Panel3 = lookup::plainPanel(Panel1, QStringLiteral("Panel3"));
-    Panel3->setFixedWidth(87);
-    RadioMaiuscula =
-        lookup::caseRadio(Panel3, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->setGeometry(8, 4, 83, 17);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula =
-        lookup::caseRadio(Panel3, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioMinuscula->setGeometry(8, 20, 83, 17);
-    RadioIdentico =
-        lookup::caseRadio(Panel3, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioIdentico->setGeometry(8, 36, 83, 17);
     row->addWidget(Panel4, 1);
     row->addWidget(Panel3);
 
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
     // A change of either box searches, whether the user or the dialog makes it.
     connect(chkAtivos, &QCheckBox::toggled, this,
             [this] { platform::runReportingErrors([this] { chkAtivosClick(); }); });
@@ -199,28 +182,20 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
 
 void TF_PesquisaGlobal7Report::buildGrid()
 {
-    cxGrid1DBTableView1 = new QTableView(this);
-    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    cxGrid1DBTableView1->setModel(DataSource1);
+    cxGrid1DBTableView1 =
+        lookup::lookupGrid(this, QStringLiteral("cxGrid1DBTableView1"), DataSource1,
+                           [this] { cxGrid1DBTableView1DblClick(); });
     cxGrid1DBTableView1->setItemDelegate(new CellDrawDelegate(this));
-    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->verticalHeader()->setVisible(false);
-    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(
-        cxGrid1DBTableView1->fontMetrics().height() + 4);
     cxGrid1DBTableView1->horizontalHeader()->setMinimumSectionSize(20);
+    cxGrid1DBTableView1->setColumnHidden(ActiveFlagColumn, true);
     m_columnWidths = new lookup::ColumnWidths(cxGrid1DBTableView1);
     m_columnWidths->setFixedWidth(0, CheckColumnWidth);
+    // The first column of data (cxGrid1DBTableView1Column2) is never narrower than 50.
     m_columnWidths->setMinimumWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
-    cxGrid1DBTableView1->setColumnHidden(ActiveFlagColumn, true);
+    lookup::keepMinimumWidth(cxGrid1DBTableView1, FirstDataColumn, FirstDataColumnMinimumWidth);
     cxGrid1DBTableView1->installEventFilter(this);
     cxGrid1DBTableView1->viewport()->installEventFilter(this);
-    connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
-            [this] { cxGrid1DBTableView1DblClick(); });
-    lookup::onEmptyAreaDoubleClick(cxGrid1DBTableView1, [this] { cxGrid1DBTableView1DblClick(); });
-    // The first column of data (cxGrid1DBTableView1Column2) is never narrower than 50.
-    lookup::keepMinimumWidth(cxGrid1DBTableView1, FirstDataColumn, FirstDataColumnMinimumWidth);
 }
 
 void TF_PesquisaGlobal7Report::buildTickButtons()
@@ -242,14 +217,8 @@ void TF_PesquisaGlobal7Report::buildTickButtons()
 
 void TF_PesquisaGlobal7Report::buildMenus()
 {
+    // The form's menus; the grid has none of its own.
     lookup::installLookupMenus(this);
-
-    // The form's menu; the grid has none of its own.
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
 }
 
 void TF_PesquisaGlobal7Report::FormCreate()
@@ -415,12 +384,7 @@ void TF_PesquisaGlobal7Report::rebuildBaseStatement()
 void TF_PesquisaGlobal7Report::openData(const std::optional<QVariant> &value)
 {
     lookup::openInto(*cdsMain, m_lines, value);
-    if (cdsMain->recordCount() > 0) {
-        int column = 0;
-        while (column < ViewColumns - 1 && cxGrid1DBTableView1->isColumnHidden(column))
-            ++column;
-        cxGrid1DBTableView1->setCurrentIndex(DataSource1->index(0, column));
-    }
+    lookup::goToFirstRow(cxGrid1DBTableView1);
 }
 
 void TF_PesquisaGlobal7Report::closeData()
@@ -430,10 +394,7 @@ void TF_PesquisaGlobal7Report::closeData()
 
 int TF_PesquisaGlobal7Report::currentRow() const
 {
-    if (cdsMain->recordCount() == 0)
-        return -1;
-    const QModelIndex current = cxGrid1DBTableView1->currentIndex();
-    return current.isValid() ? current.row() : 0;
+    return lookup::currentRow(cxGrid1DBTableView1);
 }
 
 void TF_PesquisaGlobal7Report::informUser(const QString &text)
@@ -530,13 +491,8 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
         closeData();
         openData(condition.value);
     }
-    if (vAtualizandoCheck)
-        return;
-    const int found = cdsMain->recordCount();
-    if (found >= 2)
-        throw platform::SilentAbort(); // the first row is current; the user goes on choosing
-    if (found == 1 && !m_showing)
-        B_OKClick();
+    if (!vAtualizandoCheck)
+        lookup::endSearch(cdsMain->recordCount(), !m_showing, [this] { B_OKClick(); });
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick()
