@@ -194,53 +194,55 @@ private:
     QHash<qint64, int> m_starts;
 };
 
-// One column's values copied out of the result, as the Qt driver would give them and the
-// connection's type mapping would turn them.
-void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
-                forms::DataColumn &values)
+// One column's values copied out of the results cell by cell, as the Qt driver would give them
+// and the connection's type mapping would turn them.
+class ColumnCopy
 {
-    const int rows = PQntuples(result);
-    const Oid type = PQftype(result, column);
-    const database::ColumnMapping mapping(qtField);
-    const bool fromDecimal = type == NumericOid || type == Float4Oid || type == Float8Oid;
-    qsizetype textUnits = 0;
-    if (values.storage() == forms::ColumnStorage::Text) {
-        for (int row = 0; row < rows; ++row)
-            textUnits += PQgetlength(result, row, column);
-    }
-    values.reserve(rows, textUnits);
-    DayStarts dayStarts;
+public:
+    ColumnCopy(const PGresult *described, int column)
+        : m_column(column), m_type(PQftype(described, column)),
+          m_qtField(qtFieldOf(described, column)), m_mapping(m_qtField), m_values(m_mapping.type()),
+          m_fromDecimal(m_type == NumericOid || m_type == Float4Oid || m_type == Float8Oid)
+    {}
 
-    for (int row = 0; row < rows; ++row) {
-        if (PQgetisnull(result, row, column)) {
-            values.appendNull();
-            continue;
+    forms::DataField field() const { return forms::fieldOfColumn(m_qtField, m_mapping.type()); }
+    forms::DataColumn take()
+    {
+        m_values.squeeze();
+        return std::move(m_values);
+    }
+
+    void append(const PGresult *result, int row)
+    {
+        if (PQgetisnull(result, row, m_column)) {
+            m_values.appendNull();
+            return;
         }
-        const char *text = PQgetvalue(result, row, column);
-        const int size = PQgetlength(result, row, column);
-        switch (values.storage()) {
+        const char *text = PQgetvalue(result, row, m_column);
+        const int size = PQgetlength(result, row, m_column);
+        switch (m_values.storage()) {
         case forms::ColumnStorage::Text:
-            values.appendUtf8(text, size);
-            continue;
+            m_values.appendUtf8(text, size);
+            return;
         case forms::ColumnStorage::Integer: {
             qint64 integer = 0;
             double real = 0;
-            if (!fromDecimal && parseInteger(text, size, integer)) {
-                values.appendInteger(integer);
-                continue;
+            if (!m_fromDecimal && parseInteger(text, size, integer)) {
+                m_values.appendInteger(integer);
+                return;
             }
-            if (fromDecimal && parseReal(text, size, real)) {
+            if (m_fromDecimal && parseReal(text, size, real)) {
                 // Whole decimals the mapping makes integers round half away from zero.
-                values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
-                continue;
+                m_values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
+                return;
             }
             break;
         }
         case forms::ColumnStorage::Real: {
             double real = 0;
             if (parseReal(text, size, real)) {
-                values.appendReal(real);
-                continue;
+                m_values.appendReal(real);
+                return;
             }
             break;
         }
@@ -248,13 +250,13 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
         case forms::ColumnStorage::Day: {
             qint64 julianDay = 0;
             int msecs = 0;
-            if (type == DateOid && parseDay(text, size, julianDay)) {
-                values.appendMoment(julianDay, dayStarts.of(julianDay));
-                continue;
+            if (m_type == DateOid && parseDay(text, size, julianDay)) {
+                m_values.appendMoment(julianDay, m_dayStarts.of(julianDay));
+                return;
             }
-            if (type == TimestampOid && parseMoment(text, size, julianDay, msecs)) {
-                values.appendMoment(julianDay, msecs);
-                continue;
+            if (m_type == TimestampOid && parseMoment(text, size, julianDay, msecs)) {
+                m_values.appendMoment(julianDay, msecs);
+                return;
             }
             break;
         }
@@ -264,7 +266,7 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
         // Everything else goes the Qt driver's way, through a QVariant.
         const QString asText = QString::fromUtf8(text, size);
         QVariant value;
-        switch (type) {
+        switch (m_type) {
         case BoolOid:
             value = QVariant(asText == QLatin1String("t"));
             break;
@@ -290,10 +292,19 @@ void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
             value = QVariant(asText);
             break;
         }
-        value.convert(qtField.metaType());
-        values.append(mapping.map(value));
+        value.convert(m_qtField.metaType());
+        m_values.append(m_mapping.map(value));
     }
-}
+
+private:
+    int m_column;
+    Oid m_type;
+    QSqlField m_qtField;
+    database::ColumnMapping m_mapping;
+    forms::DataColumn m_values;
+    bool m_fromDecimal;
+    DayStarts m_dayStarts;
+};
 
 using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
 
@@ -340,24 +351,44 @@ public:
             bound = value->toString().toUtf8();
             parameter = bound.constData();
         }
-        const Result result(PQexecParams(m_connection, text.constData(), value ? 1 : 0, nullptr,
-                                         &parameter, nullptr, nullptr, 0),
-                            PQclear);
-        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-            failLookup(errorText(m_connection, result.get()));
+        // Row by row, so that each row is copied while the server still sends the next ones.
+        if (!PQsendQueryParams(m_connection, text.constData(), value ? 1 : 0, nullptr, &parameter,
+                               nullptr, nullptr, 0))
+            failLookup(errorText(m_connection, nullptr));
+        PQsetSingleRowMode(m_connection);
+        std::vector<ColumnCopy> columns;
+        bool described = false;
+        QString error;
+        // Every result is taken, a failure's too, so the connection is idle again afterwards.
+        while (PGresult *next = PQgetResult(m_connection)) {
+            const Result result(next, PQclear);
+            const ExecStatusType status = PQresultStatus(next);
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+                if (error.isEmpty())
+                    error = errorText(m_connection, next);
+                continue;
+            }
+            if (!described) {
+                described = true;
+                for (int column = 0; column < PQnfields(next); ++column)
+                    columns.emplace_back(next, column);
+            }
+            for (int row = 0; row < PQntuples(next) && error.isEmpty(); ++row) {
+                for (ColumnCopy &column : columns)
+                    column.append(next, row);
+            }
+        }
+        if (!error.isEmpty() || !described)
+            failLookup(error.isEmpty() ? errorText(m_connection, nullptr) : error);
         split.queryNs = clock.nsecsElapsed();
         clock.restart();
 
-        const int columns = PQnfields(result.get());
         QList<forms::DataField> fields;
         std::vector<forms::DataColumn> values;
-        values.reserve(size_t(columns));
-        for (int column = 0; column < columns; ++column) {
-            const QSqlField qtField = qtFieldOf(result.get(), column);
-            const database::ColumnMapping mapping(qtField);
-            fields.append(forms::fieldOfColumn(qtField, mapping.type()));
-            values.emplace_back(mapping.type());
-            copyColumn(result.get(), column, qtField, values.back());
+        values.reserve(columns.size());
+        for (ColumnCopy &column : columns) {
+            fields.append(column.field());
+            values.push_back(column.take());
         }
         data.assign(std::move(fields), std::move(values));
         split.copyNs = clock.nsecsElapsed();

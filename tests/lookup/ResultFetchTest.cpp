@@ -255,19 +255,31 @@ private slots:
         QCOMPARE(data.value(0, QStringLiteral("n")).toInt(), 1);
     }
 
+    // A statement the server refuses at once, or one that fails after many rows have come.
+    void refusedStatementGivesTheDatabasesWords_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a column that does not exist") << "SELECT nada FROM lookup_test.pessoa"
+                                                      << "nada";
+        QTest::newRow("a failure after the first rows")
+            << "SELECT i, 1 / (i - 50000) AS q FROM generate_series(1, 100000) AS i"
+            << "division by zero";
+    }
     void refusedStatementGivesTheDatabasesWords()
     {
+        QFETCH(QString, statement);
+        QFETCH(QString, words);
         forms::MemoryDataSet data;
         lookup::FetchSplit split;
         const QSqlDatabase database = lookup::lookupConnection().database();
         try {
-            lookup::postgresFetch(database)->fetchInto(
-                data, framed(QStringLiteral("SELECT nada FROM lookup_test.pessoa")), std::nullopt,
-                split);
-            QFAIL("no error for a column that does not exist");
+            lookup::postgresFetch(database)->fetchInto(data, framed(statement), std::nullopt,
+                                                       split);
+            QFAIL("no error");
         } catch (const platform::DatabaseError &error) {
             QVERIFY2(error.text().startsWith(QStringLiteral("Erro ao executar a pesquisa: ")) &&
-                         error.text().contains(QLatin1String("nada")),
+                         error.text().contains(words),
                      qPrintable(error.text()));
         }
         QCOMPARE(data.recordCount(), 0);
