@@ -45,6 +45,8 @@ public:
     // cancels or accepts an empty list. DefaultField and DefaultOperator (from 1) choose the
     // search column and the match mode at start; OrderField, when not blank, orders the list by
     // that column of the statement. A statement the database refuses raises its error here.
+    // The value keeps its kind: a whole number as a 64-bit integer, a decimal as a double, a date
+    // or date-time as a date-time, a text as a text.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField);
 

@@ -167,6 +167,9 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
     chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(152, 0, 97, 17);
+    // The situation boxes come right after the search box, before the case choice.
+    setTabOrder(Word_Search, chkAtivos);
+    setTabOrder(chkAtivos, chkInativos);
     column->addWidget(Panel5);
     column->addWidget(pnlAtivo);
     column->addStretch(1);

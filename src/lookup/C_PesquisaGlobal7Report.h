@@ -49,9 +49,10 @@ public:
     ~TF_PesquisaGlobal7Report() override;
 
     // Shows the rows of parametrosPesquisa.Sql. On accept, the texts of the result column
-    // (ResultField, from 0, not counting SEL) of the chosen rows: the only row of a one-row list,
-    // otherwise every ticked row (an empty list when none is). Nothing when the user cancels or
-    // when anything fails; the caller owns the list.
+    // (ResultField, from 0, not counting SEL) of the chosen rows as the grid shows them: the only
+    // row of a one-row list, otherwise every ticked row (an empty list when none is). Nothing
+    // when the user cancels or when anything fails before the list is made; a failure while it is
+    // filled gives it as far as it got. The caller owns the list.
     std::unique_ptr<QStringList> Open();
 
     lookup::Comparison Predicado(const QString &operador, const QString &valor) const;
