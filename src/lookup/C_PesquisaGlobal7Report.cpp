@@ -308,6 +308,8 @@ bool TF_PesquisaGlobal7Report::prepareAndShow()
     if (multi)
         DataSource1->setCaption(0, QString());
 
+    // With SEL still counted: more than three entries, each column as wide as its content;
+    // otherwise the columns share the grid's width.
     m_columnWidths->setAutomatic(ComboBox1->count() <= 3);
 
     // The entry was found before the flag's entry left the list.
@@ -325,10 +327,13 @@ bool TF_PesquisaGlobal7Report::prepareAndShow()
 
 void TF_PesquisaGlobal7Report::collectChosen(QStringList &chosen) const
 {
-    const auto textOf = [this](int row, int field) {
+    const auto requireField = [this](int field) {
         if (field < 0 || field >= cdsMain->fieldCount())
             throw platform::Error(
                 QStringLiteral("A coluna %1 não existe no comando da pesquisa.").arg(field));
+    };
+    const auto textOf = [this, &requireField](int row, int field) {
+        requireField(field);
         return cdsMain->displayText(row, field);
     };
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
@@ -343,8 +348,7 @@ void TF_PesquisaGlobal7Report::collectChosen(QStringList &chosen) const
             }
         }
     } else {
-        if (ResultField < 0 || ResultField >= cdsMain->fieldCount())
-            textOf(0, ResultField); // raises: the column does not exist
+        requireField(ResultField);
         // An empty list still gives one entry: the value of no row, an empty text.
         const int row = currentRow();
         chosen << (row < 0 ? QString() : textOf(row, ResultField));
@@ -584,7 +588,7 @@ bool TF_PesquisaGlobal7Report::takeGridInput(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
             return false;
-        toggleCurrentTick();
+        platform::runReportingErrors([this] { toggleCurrentTick(); });
         return true;
     }
     // The check box takes the click for itself, so the row would not become current otherwise.
