@@ -304,9 +304,9 @@ int main(int argc, char **argv)
                    .arg(runs);
         out << QStringLiteral("  open to first paint of the grid:  %1 ms\n")
                    .arg(run.firstPaint, 8, 'f', 1);
-        out << QStringLiteral("    query and rows received:        %1 ms\n")
+        out << QStringLiteral("    query, rows received and copied: %1 ms\n")
                    .arg(run.query, 8, 'f', 1);
-        out << QStringLiteral("    copy into the typed columns:    %1 ms\n")
+        out << QStringLiteral("    typed columns after the last row: %1 ms\n")
                    .arg(run.copy, 8, 'f', 1);
         out << QStringLiteral("    model, window and first paint:  %1 ms\n")
                    .arg(run.firstPaint - run.query - run.copy, 8, 'f', 1);
@@ -323,8 +323,20 @@ int main(int argc, char **argv)
                    .arg(double(run.last.arrayBytes) / run.last.rows, 0, 'f', 0);
         out << QStringLiteral("psql fetching the same rows:        %1 ms\n")
                    .arg(run.psqlPlain, 8, 'f', 1);
-        out << QStringLiteral("ratios to psql (goal at most 1.5): open %1, title click %2, "
-                              "search %3; bytes per row %4 (goal at most 120)\n")
+        for (qsizetype i = 0; i < measured.size(); ++i) {
+            const Run &each = measured.at(i);
+            out << QStringLiteral("run %1: open %2 ms (query %3, copy %4, window %5), psql %6 ms, "
+                                  "ratio %7\n")
+                       .arg(i + 1)
+                       .arg(each.firstPaint, 0, 'f', 1)
+                       .arg(each.query, 0, 'f', 1)
+                       .arg(each.copy, 0, 'f', 1)
+                       .arg(each.firstPaint - each.query - each.copy, 0, 'f', 1)
+                       .arg(each.psqlPlain, 0, 'f', 1)
+                       .arg(openRatio.at(i), 0, 'f', 2);
+        }
+        out << QStringLiteral("ratios to psql (goal at most 1.1): open %1, title click %2, "
+                              "search %3; bytes per row %4 (goal at most 80)\n")
                    .arg(median(openRatio), 0, 'f', 2)
                    .arg(median(titleRatio), 0, 'f', 2)
                    .arg(median(searchRatio), 0, 'f', 2)

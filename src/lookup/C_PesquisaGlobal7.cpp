@@ -1,8 +1,13 @@
 #include "lookup/C_PesquisaGlobal7.h"
 
 #include "forms/MemoryDataSet.h"
+#include "lookup/ColumnWidths.h"
+#include "lookup/LookupGrid.h"
+#include "lookup/LookupMenus.h"
 #include "lookup/LookupQuery.h"
-#include "lookup/LookupWidgets.h"
+#include "lookup/SearchRow.h"
+#include "lookup/ShownDataSet.h"
+#include "lookup/ToolBarStrip.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -11,7 +16,6 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -37,7 +41,7 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(platform::formFont());
     resize(506, 360);
-    cdsMain = new forms::MemoryDataSet(this);
+    cdsMain = new lookup::ShownDataSet(this);
     cdsMain->setObjectName(QStringLiteral("cdsMain"));
 
     auto *layout = new QVBoxLayout(this);
@@ -59,39 +63,13 @@ void TF_PesquisaGlobal7::buildSearchRow()
 {
     Panel1 = lookup::plainPanel(this, QStringLiteral("Panel1"));
     Panel1->setFixedHeight(54);
-    ComboBox1 = lookup::columnList(Panel1);
-    ComboBox2 = lookup::matchModeList(Panel1);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
-    Word_Search->installEventFilter(this);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    RadioMaiuscula =
-        lookup::caseRadio(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->setGeometry(435, 4, 83, 17);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula =
-        lookup::caseRadio(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioMinuscula->setGeometry(435, 20, 83, 17);
-    RadioIdentico =
-        lookup::caseRadio(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioIdentico->setGeometry(435, 36, 83, 17);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
-
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
+    lookup::installSearchRow(this, Panel1, Panel1, 435);
 }
 
 void TF_PesquisaGlobal7::buildGrid()
 {
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(cdsMain);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
+    DBGrid1 =
+        lookup::lookupGrid(this, QStringLiteral("DBGrid1"), cdsMain, [this] { DBGrid1DblClick(); });
     DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView *titles = DBGrid1->horizontalHeader();
     QFont titleFont = titles->font();
@@ -99,9 +77,7 @@ void TF_PesquisaGlobal7::buildGrid()
     titles->setFont(titleFont);
     titles->setSectionsClickable(true);
     titles->setHighlightSections(false);
-
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    lookup::onEmptyAreaDoubleClick(DBGrid1, [this] { DBGrid1DblClick(); });
+    m_columnWidths = new lookup::ColumnWidths(DBGrid1);
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         platform::runReportingErrors([this, column] { DBGrid1TitleClick(column); });
     });
@@ -110,17 +86,8 @@ void TF_PesquisaGlobal7::buildGrid()
 void TF_PesquisaGlobal7::buildMenus()
 {
     lookup::installLookupMenus(this);
-
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    const auto showFormMenu = [this](QWidget *source, const QPoint &at) {
-        PopupMenu1->popup(source->mapToGlobal(at));
-    };
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, showFormMenu](const QPoint &at) { showFormMenu(this, at); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this, showFormMenu](const QPoint &at) { showFormMenu(DBGrid1->viewport(), at); });
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
+    // The grid has the form's menu.
+    lookup::popUpOnRequest(DBGrid1, PopupMenu1);
 }
 
 QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int DefaultField,
@@ -172,7 +139,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     if (column < 0 || column >= cdsMain->fieldCount())
         throw platform::Error(
             QStringLiteral("A coluna %1 não existe no comando da pesquisa.").arg(ResultField));
-    return cdsMain->shownValue(row, column);
+    return cdsMain->typedValue(row, column);
 }
 
 QString TF_PesquisaGlobal7::orderColumn(const QString &statement, const QString &orderField) const
@@ -200,12 +167,8 @@ void TF_PesquisaGlobal7::openData(const std::optional<QVariant> &value)
 {
     lookup::openInto(*cdsMain, m_lines, value);
     cdsMainAfterOpen();
-    if (cdsMain->recordCount() > 0) {
-        int column = 0;
-        while (column < cdsMain->fieldCount() - 1 && DBGrid1->isColumnHidden(column))
-            ++column;
-        DBGrid1->setCurrentIndex(cdsMain->index(0, column));
-    }
+    m_columnWidths->fitToContent();
+    lookup::goToFirstRow(DBGrid1);
 }
 
 void TF_PesquisaGlobal7::closeData()
@@ -215,10 +178,7 @@ void TF_PesquisaGlobal7::closeData()
 
 int TF_PesquisaGlobal7::currentRow() const
 {
-    if (cdsMain->recordCount() == 0)
-        return -1;
-    const QModelIndex current = DBGrid1->currentIndex();
-    return current.isValid() ? current.row() : 0;
+    return lookup::currentRow(DBGrid1);
 }
 
 void TF_PesquisaGlobal7::B_OKClick()
@@ -277,11 +237,7 @@ void TF_PesquisaGlobal7::B_LocalizaClick()
         m_searchValue = condition.value;
         openData(m_searchValue);
     }
-    const int found = cdsMain->recordCount();
-    if (found >= 2)
-        throw platform::SilentAbort(); // the first row is current; the user goes on choosing
-    if (found == 1)
-        B_OKClick();
+    lookup::endSearch(cdsMain->recordCount(), true, [this] { B_OKClick(); });
 }
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)

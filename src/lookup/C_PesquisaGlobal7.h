@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/LookupStatement.h"
+#include "lookup/ShownDataSet.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -17,8 +18,8 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 
-namespace forms {
-class MemoryDataSet;
+namespace lookup {
+class ColumnWidths;
 }
 
 // A plain list, or a list with the search row above it.
@@ -44,6 +45,8 @@ public:
     // cancels or accepts an empty list. DefaultField and DefaultOperator (from 1) choose the
     // search column and the match mode at start; OrderField, when not blank, orders the list by
     // that column of the statement. A statement the database refuses raises its error here.
+    // The value keeps its kind: a whole number as a 64-bit integer, a decimal as a double, a date
+    // or date-time as a date-time, a text as a text.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                   pgStyle Style, const QString &OrderField);
 
@@ -95,7 +98,7 @@ public:
     QMenu *PopupMenu2 = nullptr;
     QAction *Localizar1 = nullptr;
     // The in-memory copy of the statement's rows that the grid shows.
-    forms::MemoryDataSet *cdsMain = nullptr;
+    lookup::ShownDataSet *cdsMain = nullptr;
     // 1 in word-search mode, 0 otherwise; FormShow reads it.
     int Tag = 0;
 
@@ -113,6 +116,7 @@ private:
     QString orderColumn(const QString &statement, const QString &orderField) const;
 
     QStringList m_lines;
+    lookup::ColumnWidths *m_columnWidths = nullptr;
     // The value bound to the search condition the lines hold, if they hold one.
     std::optional<QVariant> m_searchValue;
 };

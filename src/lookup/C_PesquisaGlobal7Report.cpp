@@ -1,8 +1,13 @@
 #include "lookup/C_PesquisaGlobal7Report.h"
 
 #include "forms/MemoryDataSet.h"
+#include "lookup/ColumnWidths.h"
+#include "lookup/LookupGrid.h"
+#include "lookup/LookupMenus.h"
 #include "lookup/LookupQuery.h"
-#include "lookup/LookupWidgets.h"
+#include "lookup/SearchRow.h"
+#include "lookup/ShownDataSet.h"
+#include "lookup/ToolBarStrip.h"
 #include "lookup/ViewColumnsModel.h"
 #include "platform/ErrorHandler.h"
 #include "platform/Errors.h"
@@ -19,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -52,6 +58,10 @@ public:
         initStyleOption(&option, index);
         m_dialog->cxGrid1DBTableView1CustomDrawCell(index, option);
         painter->fillRect(option.rect, option.backgroundBrush);
+        // The style draws the tick in the text colour on a light box: the white text of a
+        // highlighted row would hide it there.
+        if (index.flags() & Qt::ItemIsUserCheckable)
+            option.palette.setColor(QPalette::Text, Qt::black);
         // The colours are already chosen: the style must not paint its own selection over them.
         option.state &= ~QStyle::State_Selected;
         const QWidget *widget = option.widget;
@@ -108,7 +118,7 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(QWidget *parent) : QDialog(pa
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(platform::formFont());
     resize(526, 380);
-    cdsMain = new forms::MemoryDataSet(this);
+    cdsMain = new lookup::ShownDataSet(this);
     cdsMain->setObjectName(QStringLiteral("cdsMain"));
     DataSource1 = new lookup::ViewColumnsModel(cdsMain, ViewColumns, this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
@@ -145,15 +155,9 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
     column->setSpacing(0);
     Panel5 = lookup::plainPanel(Panel4, QStringLiteral("Panel5"));
     Panel5->setFixedHeight(35);
-    ComboBox1 = lookup::columnList(Panel5);
-    ComboBox2 = lookup::matchModeList(Panel5);
-    Word_Search = new QLineEdit(Panel5);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setGeometry(237, 7, 196, 21);
-    Word_Search->installEventFilter(this);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, Word_Search);
+    Panel3 = lookup::plainPanel(Panel1, QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(87);
+    lookup::installSearchRow(this, Panel5, Panel3, 8);
     pnlAtivo = lookup::plainPanel(Panel4, QStringLiteral("pnlAtivo"));
     pnlAtivo->setFixedHeight(22);
     chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
@@ -163,26 +167,15 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
     chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(152, 0, 97, 17);
+    // The situation boxes come right after the search box, before the case choice.
+    setTabOrder(Word_Search, chkAtivos);
+    setTabOrder(chkAtivos, chkInativos);
     column->addWidget(Panel5);
     column->addWidget(pnlAtivo);
     column->addStretch(1);
-
-    Panel3 = lookup::plainPanel(Panel1, QStringLiteral("Panel3"));
-    Panel3->setFixedWidth(87);
-    RadioMaiuscula =
-        lookup::caseRadio(Panel3, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->setGeometry(8, 4, 83, 17);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula =
-        lookup::caseRadio(Panel3, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
-    RadioMinuscula->setGeometry(8, 20, 83, 17);
-    RadioIdentico =
-        lookup::caseRadio(Panel3, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
-    RadioIdentico->setGeometry(8, 36, 83, 17);
     row->addWidget(Panel4, 1);
     row->addWidget(Panel3);
 
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
     // A change of either box searches, whether the user or the dialog makes it.
     connect(chkAtivos, &QCheckBox::toggled, this,
             [this] { platform::runReportingErrors([this] { chkAtivosClick(); }); });
@@ -192,24 +185,20 @@ void TF_PesquisaGlobal7Report::buildSearchArea()
 
 void TF_PesquisaGlobal7Report::buildGrid()
 {
-    cxGrid1DBTableView1 = new QTableView(this);
-    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
-    cxGrid1DBTableView1->setModel(DataSource1);
+    cxGrid1DBTableView1 =
+        lookup::lookupGrid(this, QStringLiteral("cxGrid1DBTableView1"), DataSource1,
+                           [this] { cxGrid1DBTableView1DblClick(); });
     cxGrid1DBTableView1->setItemDelegate(new CellDrawDelegate(this));
-    cxGrid1DBTableView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGrid1DBTableView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->verticalHeader()->setVisible(false);
-    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(
-        cxGrid1DBTableView1->fontMetrics().height() + 4);
-    cxGrid1DBTableView1->setColumnWidth(0, 41);
     cxGrid1DBTableView1->horizontalHeader()->setMinimumSectionSize(20);
     cxGrid1DBTableView1->setColumnHidden(ActiveFlagColumn, true);
-    connect(cxGrid1DBTableView1, &QTableView::doubleClicked, this,
-            [this] { cxGrid1DBTableView1DblClick(); });
-    lookup::onEmptyAreaDoubleClick(cxGrid1DBTableView1, [this] { cxGrid1DBTableView1DblClick(); });
+    m_columnWidths = new lookup::ColumnWidths(cxGrid1DBTableView1);
+    m_columnWidths->setFixedWidth(0, CheckColumnWidth);
     // The first column of data (cxGrid1DBTableView1Column2) is never narrower than 50.
+    m_columnWidths->setMinimumWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
     lookup::keepMinimumWidth(cxGrid1DBTableView1, FirstDataColumn, FirstDataColumnMinimumWidth);
+    cxGrid1DBTableView1->installEventFilter(this);
+    cxGrid1DBTableView1->viewport()->installEventFilter(this);
 }
 
 void TF_PesquisaGlobal7Report::buildTickButtons()
@@ -231,14 +220,8 @@ void TF_PesquisaGlobal7Report::buildTickButtons()
 
 void TF_PesquisaGlobal7Report::buildMenus()
 {
+    // The form's menus; the grid has none of its own.
     lookup::installLookupMenus(this);
-
-    // The form's menu; the grid has none of its own.
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu1->popup(mapToGlobal(at)); });
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
 }
 
 void TF_PesquisaGlobal7Report::FormCreate()
@@ -248,20 +231,23 @@ void TF_PesquisaGlobal7Report::FormCreate()
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::Open()
 {
+    std::unique_ptr<QStringList> chosen;
     try {
-        auto result = openUnguarded();
-        closeData();
-        return result;
+        if (prepareAndShow()) {
+            chosen = std::make_unique<QStringList>();
+            collectChosen(*chosen);
+            resetParameters();
+        }
     } catch (...) {
-        // Whatever failed, the caller gets nothing: a partly built list is freed here, never
-        // handed back as if it were the user's whole choice.
+        // Whatever failed, no message: a list already created goes back as far as it was filled,
+        // otherwise the caller gets nothing.
         resetParameters();
-        closeData();
-        return nullptr;
     }
+    closeData();
+    return chosen;
 }
 
-std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
+bool TF_PesquisaGlobal7Report::prepareAndShow()
 {
     TParametrosPesquisa &p = parametrosPesquisa;
     const bool multi = p.utilizaMultiplasSelecao;
@@ -272,9 +258,10 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
         p.nomeCampoAtivo = QStringLiteral("ATIVO");
     pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
+    m_flagInStatement.clear();
     if (situationShown()) {
-        // The name is written into the statement as it stands, so it must be a plain name.
-        if (!lookup::isPlainIdentifier(p.nomeCampoAtivo))
+        // The name goes into the statement, so it must be a column name Oracle takes unquoted.
+        if (!lookup::isUnquotedColumnName(p.nomeCampoAtivo))
             throw platform::Error(
                 QStringLiteral("Nome de coluna de situação inválido: %1").arg(p.nomeCampoAtivo));
         DataSource1->bindColumn(ActiveFlagColumn, p.nomeCampoAtivo);
@@ -305,8 +292,13 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
             bindViewColumn(i + 1, i);
         }
     }
-    if (activeEntry >= 0)
+    if (activeEntry >= 0) {
         ComboBox1->removeItem(activeEntry);
+        m_flagInStatement =
+            lookup::flagColumnInStatement(p.nomeCampoAtivo, cdsMain->field(activeEntry).name);
+    } else if (situationShown()) {
+        m_flagInStatement = lookup::flagColumnInStatement(p.nomeCampoAtivo, p.nomeCampoAtivo);
+    }
     int shown = ComboBox1->count();
     if (!multi)
         ++shown;
@@ -316,18 +308,9 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     if (multi)
         DataSource1->setCaption(0, QString());
 
-    QHeaderView *titles = cxGrid1DBTableView1->horizontalHeader();
-    if (ComboBox1->count() > 3) {
-        titles->setSectionResizeMode(QHeaderView::Interactive);
-        cxGrid1DBTableView1->resizeColumnsToContents();
-        // Fitting sizes every section at once, without a resize signal for each.
-        if (cxGrid1DBTableView1->columnWidth(FirstDataColumn) < FirstDataColumnMinimumWidth)
-            cxGrid1DBTableView1->setColumnWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
-    } else {
-        titles->setSectionResizeMode(QHeaderView::Stretch);
-    }
-    if (multi)
-        cxGrid1DBTableView1->setColumnWidth(0, 41);
+    // With SEL still counted: more than three entries, each column as wide as its content;
+    // otherwise the columns share the grid's width.
+    m_columnWidths->setAutomatic(ComboBox1->count() <= 3);
 
     // The entry was found before the flag's entry left the list.
     if (selectionEntry >= 0 && selectionEntry < ComboBox1->count())
@@ -339,10 +322,11 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     ComboBox2->setCurrentIndex(defaultOperator < ComboBox2->count() ? defaultOperator : -1);
     Tag = 1;
 
-    if (exec() != QDialog::Accepted)
-        return nullptr;
+    return exec() == QDialog::Accepted;
+}
 
-    auto chosen = std::make_unique<QStringList>();
+void TF_PesquisaGlobal7Report::collectChosen(QStringList &chosen) const
+{
     const auto requireField = [this](int field) {
         if (field < 0 || field >= cdsMain->fieldCount())
             throw platform::Error(
@@ -350,27 +334,25 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal7Report::openUnguarded()
     };
     const auto textOf = [this, &requireField](int row, int field) {
         requireField(field);
-        return cdsMain->shownText(row, field);
+        return cdsMain->displayText(row, field);
     };
-    if (multi) {
+    if (parametrosPesquisa.utilizaMultiplasSelecao) {
         const int field = ResultField + 1;
         if (cdsMain->recordCount() == 1) {
-            *chosen << textOf(0, field);
+            chosen << textOf(0, field);
         } else {
             const QString selection = selectionField();
             for (int row = 0; row < cdsMain->recordCount(); ++row) {
                 if (selectionIs(cdsMain->value(row, selection), 1))
-                    *chosen << textOf(row, field);
+                    chosen << textOf(row, field);
             }
         }
     } else {
         requireField(ResultField);
         // An empty list still gives one entry: the value of no row, an empty text.
         const int row = currentRow();
-        *chosen << (row < 0 ? QString() : textOf(row, ResultField));
+        chosen << (row < 0 ? QString() : textOf(row, ResultField));
     }
-    resetParameters();
-    return chosen;
 }
 
 void TF_PesquisaGlobal7Report::bindViewColumn(int column, int field)
@@ -409,12 +391,7 @@ void TF_PesquisaGlobal7Report::rebuildBaseStatement()
 void TF_PesquisaGlobal7Report::openData(const std::optional<QVariant> &value)
 {
     lookup::openInto(*cdsMain, m_lines, value);
-    if (cdsMain->recordCount() > 0) {
-        int column = 0;
-        while (column < ViewColumns - 1 && cxGrid1DBTableView1->isColumnHidden(column))
-            ++column;
-        cxGrid1DBTableView1->setCurrentIndex(DataSource1->index(0, column));
-    }
+    lookup::goToFirstRow(cxGrid1DBTableView1);
 }
 
 void TF_PesquisaGlobal7Report::closeData()
@@ -424,10 +401,7 @@ void TF_PesquisaGlobal7Report::closeData()
 
 int TF_PesquisaGlobal7Report::currentRow() const
 {
-    if (cdsMain->recordCount() == 0)
-        return -1;
-    const QModelIndex current = cxGrid1DBTableView1->currentIndex();
-    return current.isValid() ? current.row() : 0;
+    return lookup::currentRow(cxGrid1DBTableView1);
 }
 
 void TF_PesquisaGlobal7Report::informUser(const QString &text)
@@ -513,7 +487,7 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
         const lookup::SearchCondition condition = lookup::searchRowCondition(*this);
         lookup::putSearchCondition(m_lines, condition.line);
         if (situationShown()) {
-            const QString &flag = parametrosPesquisa.nomeCampoAtivo;
+            const QString &flag = m_flagInStatement;
             if (chkAtivos->isChecked() && !chkInativos->isChecked())
                 m_lines << QStringLiteral(" AND %1 = 1 ").arg(flag);
             else if (chkInativos->isChecked() && !chkAtivos->isChecked())
@@ -524,13 +498,8 @@ void TF_PesquisaGlobal7Report::B_LocalizaClick()
         closeData();
         openData(condition.value);
     }
-    if (vAtualizandoCheck)
-        return;
-    const int found = cdsMain->recordCount();
-    if (found >= 2)
-        throw platform::SilentAbort(); // the first row is current; the user goes on choosing
-    if (found == 1 && !m_showing)
-        B_OKClick();
+    if (!vAtualizandoCheck)
+        lookup::endSearch(cdsMain->recordCount(), !m_showing, [this] { B_OKClick(); });
 }
 
 void TF_PesquisaGlobal7Report::chkAtivosClick()
@@ -608,5 +577,35 @@ void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event)
 
 bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event)
 {
-    return lookup::takeSearchBoxEnter(this, watched, event) || QDialog::eventFilter(watched, event);
+    return lookup::takeSearchBoxEnter(this, watched, event) || takeGridInput(watched, event) ||
+           QDialog::eventFilter(watched, event);
+}
+
+bool TF_PesquisaGlobal7Report::takeGridInput(QObject *watched, QEvent *event)
+{
+    QTableView *grid = cxGrid1DBTableView1;
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+            return false;
+        platform::runReportingErrors([this] { toggleCurrentTick(); });
+        return true;
+    }
+    // The check box takes the click for itself, so the row would not become current otherwise.
+    if (watched == grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex pressed =
+            grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (pressed.isValid() && pressed.row() != currentRow())
+            grid->setCurrentIndex(pressed);
+    }
+    return false;
+}
+
+void TF_PesquisaGlobal7Report::toggleCurrentTick()
+{
+    if (!parametrosPesquisa.utilizaMultiplasSelecao || cdsMain->recordCount() == 0)
+        return;
+    const int row = currentRow();
+    const QString selection = selectionField();
+    cdsMain->setValue(row, selection, selectionIs(cdsMain->value(row, selection), 1) ? 0 : 1);
 }

@@ -11,8 +11,9 @@
 class QCheckBox;
 
 namespace lookup {
+class ColumnWidths;
 class ViewColumnsModel;
-}
+} // namespace lookup
 
 // What a caller of the multi-select lookup sets before Open; Open puts it back to these defaults
 // at the end of every call.
@@ -42,14 +43,16 @@ public:
     static constexpr int ActiveFlagColumn = 10;
     static constexpr int FirstDataColumn = 1;
     static constexpr int FirstDataColumnMinimumWidth = 50;
+    static constexpr int CheckColumnWidth = 41;
 
     explicit TF_PesquisaGlobal7Report(QWidget *parent = nullptr);
     ~TF_PesquisaGlobal7Report() override;
 
     // Shows the rows of parametrosPesquisa.Sql. On accept, the texts of the result column
-    // (ResultField, from 0, not counting SEL) of the chosen rows: the only row of a one-row list,
-    // otherwise every ticked row (an empty list when none is). Nothing when the user cancels or
-    // when anything fails; the caller owns the list.
+    // (ResultField, from 0, not counting SEL) of the chosen rows as the grid shows them: the only
+    // row of a one-row list, otherwise every ticked row (an empty list when none is). Nothing
+    // when the user cancels or when anything fails before the list is made; a failure while it is
+    // filled gives it as far as it got. The caller owns the list.
     std::unique_ptr<QStringList> Open();
 
     lookup::Comparison Predicado(const QString &operador, const QString &valor) const;
@@ -115,7 +118,7 @@ public:
     QAction *Cancela1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QAction *Localizar1 = nullptr;
-    forms::MemoryDataSet *cdsMain = nullptr;
+    lookup::ShownDataSet *cdsMain = nullptr;
     lookup::ViewColumnsModel *DataSource1 = nullptr;
     int Tag = 0;
 
@@ -127,7 +130,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::unique_ptr<QStringList> openUnguarded();
+    // Prepares the dialog and runs it; whether the user accepted.
+    bool prepareAndShow();
+    // Adds the chosen rows' texts, raising at the first one that cannot be read.
+    void collectChosen(QStringList &chosen) const;
     void buildSearchArea();
     void buildGrid();
     void buildTickButtons();
@@ -142,8 +148,14 @@ private:
     void tickAll(const std::function<int(const QVariant &)> &newValue);
     QString selectionField() const;
     void informUser(const QString &text);
+    // Space ticks or unticks the current row; a press on a row makes it current.
+    bool takeGridInput(QObject *watched, QEvent *event);
+    void toggleCurrentTick();
 
     QStringList m_lines;
+    // The active-flag column as the situation condition names it.
+    QString m_flagInStatement;
+    lookup::ColumnWidths *m_columnWidths = nullptr;
     bool vAtualizandoCheck = false;
     // While the window is being shown a one-row search does not accept: the modal run has not
     // started yet.

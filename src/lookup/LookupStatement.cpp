@@ -176,37 +176,21 @@ bool isPlainIdentifier(const QString &name)
     return true;
 }
 
-namespace {
-
-// The first word of the statement after blanks, comments and opening parentheses, in upper case.
-QString firstWord(const QString &statement)
+bool isUnquotedColumnName(const QString &name)
 {
-    qsizetype at = 0;
-    while (at < statement.size()) {
-        const QStringView rest = QStringView(statement).mid(at);
-        if (rest.startsWith(QLatin1String("--"))) {
-            const qsizetype end = statement.indexOf(QLatin1Char('\n'), at);
-            at = end < 0 ? statement.size() : end + 1;
-        } else if (rest.startsWith(QLatin1String("/*"))) {
-            const qsizetype end = statement.indexOf(QLatin1String("*/"), at + 2);
-            at = end < 0 ? statement.size() : end + 2;
-        } else if (rest.front().isSpace() || rest.front() == QLatin1Char('(')) {
-            ++at;
-        } else {
-            break;
-        }
-    }
-    const qsizetype start = at;
-    while (at < statement.size() && statement.at(at).isLetter())
-        ++at;
-    return statement.mid(start, at - start).toUpper();
+    QString plain = name;
+    plain.replace(QLatin1Char('$'), QLatin1Char('_')).replace(QLatin1Char('#'), QLatin1Char('_'));
+    return isPlainIdentifier(plain);
 }
 
-} // namespace
+QString flagColumnInStatement(const QString &given, const QString &reported)
+{
+    return isPlainIdentifier(given) ? given : quotedIdentifier(reported);
+}
 
 void checkLookupStatement(database::Dialect dialect, const QString &statement)
 {
-    const QString first = firstWord(statement);
+    const QString first = firstWord(dialect, statement);
     if (first != QLatin1String("SELECT") && first != QLatin1String("WITH"))
         throw platform::Error(QStringLiteral(
             "O comando da pesquisa deve ser uma consulta (SELECT ou WITH ... SELECT)."));

@@ -76,6 +76,12 @@ SearchCondition searchCondition(database::Dialect dialect, const SearchColumn &c
 QString quotedIdentifier(const QString &name);
 // Letters, digits and underscores only: safe to write into a statement without quotes.
 bool isPlainIdentifier(const QString &name);
+// Letters, digits, "_", "$" and "#": the characters Oracle takes in a column name without quotes.
+bool isUnquotedColumnName(const QString &name);
+// The active-flag column as the situation condition names it: a plain name as the caller gave
+// it; any other name (SIT$ATIVO, COD#, which PostgreSQL would not read unquoted) as the quoted
+// name of the column the driver reported for it.
+QString flagColumnInStatement(const QString &given, const QString &reported);
 
 // Refuses a statement that is not a query (its first word, after comments and opening
 // parentheses, is not SELECT or WITH) or that is not a single statement (checkSingleStatement).

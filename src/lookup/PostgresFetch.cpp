@@ -2,297 +2,20 @@
 
 #if defined(NAVRO_HAVE_LIBPQ)
 
-#include "database/TypeMapping.h"
 #include "forms/MemoryDataSet.h"
+#include "lookup/ColumnCopy.h"
+#include "lookup/FetchGuard.h"
 #include "lookup/LookupStatement.h"
 #include "platform/Errors.h"
 
-#include <QByteArray>
-#include <QDate>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlField>
-#include <QTime>
-#include <charconv>
 #include <libpq-fe.h>
 
 namespace lookup {
 
 namespace {
-
-// The type identifiers of PostgreSQL's catalogue that the Qt driver tells apart.
-enum TypeOid : Oid
-{
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    RegprocOid = 24,
-    OidOid = 26,
-    XidOid = 28,
-    CidOid = 29,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    DateOid = 1082,
-    TimeOid = 1083,
-    TimestampOid = 1114,
-    TimestampTzOid = 1184,
-    TimeTzOid = 1266,
-    NumericOid = 1700,
-};
-
-constexpr int VarHeaderSize = 4;
-
-// The type the Qt driver gives a column of that type.
-QMetaType qtTypeOf(Oid type)
-{
-    switch (type) {
-    case Int2Oid:
-    case Int4Oid:
-        return QMetaType::fromType<int>();
-    case Int8Oid:
-        return QMetaType::fromType<qlonglong>();
-    case OidOid:
-    case RegprocOid:
-    case XidOid:
-    case CidOid:
-        return QMetaType::fromType<uint>();
-    case NumericOid:
-    case Float4Oid:
-    case Float8Oid:
-        return QMetaType::fromType<double>();
-    case BoolOid:
-        return QMetaType::fromType<bool>();
-    case DateOid:
-        return QMetaType::fromType<QDate>();
-    case TimeOid:
-    case TimeTzOid:
-        return QMetaType::fromType<QTime>();
-    case TimestampOid:
-    case TimestampTzOid:
-        return QMetaType::fromType<QDateTime>();
-    case ByteaOid:
-        return QMetaType::fromType<QByteArray>();
-    default:
-        return QMetaType::fromType<QString>();
-    }
-}
-
-// The column as the Qt driver's record describes it: a numeric's precision as the length and its
-// scale as the precision, a text's declared length as the length.
-QSqlField qtFieldOf(const PGresult *result, int column)
-{
-    const Oid type = PQftype(result, column);
-    QSqlField field(QString::fromUtf8(PQfname(result, column)), qtTypeOf(type));
-    int length = PQfsize(result, column);
-    int precision = PQfmod(result, column);
-    if (type == TimestampOid || type == TimestampTzOid) {
-        precision = 3;
-    } else if (type == NumericOid) {
-        if (precision != -1) {
-            length = precision >> 16;
-            precision = (precision - VarHeaderSize) & 0xffff;
-        }
-    } else if (length == -1 && precision >= VarHeaderSize) {
-        length = precision - VarHeaderSize;
-        precision = -1;
-    }
-    field.setLength(length);
-    field.setPrecision(precision);
-    return field;
-}
-
-bool parseInteger(const char *text, int size, qint64 &value)
-{
-    const auto [end, error] = std::from_chars(text, text + size, value);
-    return error == std::errc() && end == text + size;
-}
-
-bool parseReal(const char *text, int size, double &value)
-{
-    const auto [end, error] = std::from_chars(text, text + size, value);
-    return error == std::errc() && end == text + size;
-}
-
-int digits(const char *text, int count)
-{
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-// "YYYY-MM-DD", the ISO style the Qt driver sets for its session.
-bool parseDay(const char *text, int size, qint64 &julianDay)
-{
-    if (size != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    const QDate day(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
-    julianDay = day.toJulianDay();
-    return day.isValid();
-}
-
-// "YYYY-MM-DD HH:MM:SS" with an optional fraction of a second, kept to the millisecond.
-bool parseMoment(const char *text, int size, qint64 &julianDay, int &msecs)
-{
-    if (size < 19 || text[10] != ' ' || text[13] != ':' || text[16] != ':' ||
-        !parseDay(text, 10, julianDay))
-        return false;
-    const int hours = digits(text + 11, 2), minutes = digits(text + 14, 2);
-    const int seconds = digits(text + 17, 2);
-    if (hours < 0 || minutes < 0 || seconds < 0)
-        return false;
-    int fraction = 0;
-    if (size > 19) {
-        if (text[19] != '.' || size > 26)
-            return false;
-        char padded[3] = {'0', '0', '0'};
-        for (int i = 20; i < size && i < 23; ++i)
-            padded[i - 20] = text[i];
-        fraction = digits(padded, 3);
-        if (fraction < 0 || digits(text + 20, size - 20) < 0)
-            return false;
-    }
-    const QTime time(hours, minutes, seconds, fraction);
-    msecs = time.msecsSinceStartOfDay();
-    return time.isValid();
-}
-
-// A day held as a moment is the start of that day, as the type mapping makes it: midnight, or the
-// first moment after it where a daylight-saving change skips midnight (which, as a local time,
-// does not exist and would read back as no date at all).
-int startOfDay(qint64 julianDay)
-{
-    const QDate day = QDate::fromJulianDay(julianDay);
-    if (QDateTime(day, QTime(0, 0)).isValid())
-        return 0;
-    return day.startOfDay().time().msecsSinceStartOfDay();
-}
-
-// Where each day starts, looked up once a day: a date column holds the same days over and over,
-// and the look-up goes through the local time zone, which costs more than the rest of the copy.
-class DayStarts
-{
-public:
-    int of(qint64 julianDay)
-    {
-        auto found = m_starts.constFind(julianDay);
-        if (found == m_starts.cend())
-            found = m_starts.insert(julianDay, startOfDay(julianDay));
-        return found.value();
-    }
-
-private:
-    QHash<qint64, int> m_starts;
-};
-
-// One column's values copied out of the result, as the Qt driver would give them and the
-// connection's type mapping would turn them.
-void copyColumn(const PGresult *result, int column, const QSqlField &qtField,
-                forms::DataColumn &values)
-{
-    const int rows = PQntuples(result);
-    const Oid type = PQftype(result, column);
-    const database::ColumnMapping mapping(qtField);
-    const bool fromDecimal = type == NumericOid || type == Float4Oid || type == Float8Oid;
-    qsizetype textUnits = 0;
-    if (values.storage() == forms::ColumnStorage::Text) {
-        for (int row = 0; row < rows; ++row)
-            textUnits += PQgetlength(result, row, column);
-    }
-    values.reserve(rows, textUnits);
-    DayStarts dayStarts;
-
-    for (int row = 0; row < rows; ++row) {
-        if (PQgetisnull(result, row, column)) {
-            values.appendNull();
-            continue;
-        }
-        const char *text = PQgetvalue(result, row, column);
-        const int size = PQgetlength(result, row, column);
-        switch (values.storage()) {
-        case forms::ColumnStorage::Text:
-            values.appendUtf8(text, size);
-            continue;
-        case forms::ColumnStorage::Integer: {
-            qint64 integer = 0;
-            double real = 0;
-            if (!fromDecimal && parseInteger(text, size, integer)) {
-                values.appendInteger(integer);
-                continue;
-            }
-            if (fromDecimal && parseReal(text, size, real)) {
-                // Whole decimals the mapping makes integers round half away from zero.
-                values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
-                continue;
-            }
-            break;
-        }
-        case forms::ColumnStorage::Real: {
-            double real = 0;
-            if (parseReal(text, size, real)) {
-                values.appendReal(real);
-                continue;
-            }
-            break;
-        }
-        case forms::ColumnStorage::Moment:
-        case forms::ColumnStorage::Day: {
-            qint64 julianDay = 0;
-            int msecs = 0;
-            if (type == DateOid && parseDay(text, size, julianDay)) {
-                values.appendMoment(julianDay, dayStarts.of(julianDay));
-                continue;
-            }
-            if (type == TimestampOid && parseMoment(text, size, julianDay, msecs)) {
-                values.appendMoment(julianDay, msecs);
-                continue;
-            }
-            break;
-        }
-        case forms::ColumnStorage::Variant:
-            break;
-        }
-        // Everything else goes the Qt driver's way, through a QVariant.
-        const QString asText = QString::fromUtf8(text, size);
-        QVariant value;
-        switch (type) {
-        case BoolOid:
-            value = QVariant(asText == QLatin1String("t"));
-            break;
-        case ByteaOid: {
-            size_t length = 0;
-            unsigned char *bytes =
-                PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &length);
-            value = QVariant(QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length)));
-            PQfreemem(bytes);
-            break;
-        }
-        case TimeOid:
-        case TimeTzOid:
-            value = QVariant(QTime::fromString(asText, Qt::ISODateWithMs));
-            break;
-        case TimestampTzOid:
-            value = QVariant(QDateTime::fromString(asText, Qt::ISODateWithMs).toLocalTime());
-            break;
-        case DateOid:
-            value = QVariant(QDate::fromString(asText, Qt::ISODate));
-            break;
-        default:
-            value = QVariant(asText);
-            break;
-        }
-        value.convert(qtField.metaType());
-        values.append(mapping.map(value));
-    }
-}
 
 using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
 
@@ -331,6 +54,7 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
+        requireWholeValueForPostgres(value);
         const QByteArray text = positionalText(lines, value.has_value()).toUtf8();
         QByteArray bound;
         const char *parameter = nullptr;
@@ -338,24 +62,44 @@ public:
             bound = value->toString().toUtf8();
             parameter = bound.constData();
         }
-        const Result result(PQexecParams(m_connection, text.constData(), value ? 1 : 0, nullptr,
-                                         &parameter, nullptr, nullptr, 0),
-                            PQclear);
-        if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-            failLookup(errorText(m_connection, result.get()));
+        // Row by row, so that each row is copied while the server still sends the next ones.
+        if (!PQsendQueryParams(m_connection, text.constData(), value ? 1 : 0, nullptr, &parameter,
+                               nullptr, nullptr, 0))
+            failLookup(errorText(m_connection, nullptr));
+        PQsetSingleRowMode(m_connection);
+        std::vector<ColumnCopy> columns;
+        bool described = false;
+        QString error;
+        // Every result is taken, a failure's too, so the connection is idle again afterwards.
+        while (PGresult *next = PQgetResult(m_connection)) {
+            const Result result(next, PQclear);
+            const ExecStatusType status = PQresultStatus(next);
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+                if (error.isEmpty())
+                    error = errorText(m_connection, next);
+                continue;
+            }
+            if (!described) {
+                described = true;
+                for (int column = 0; column < PQnfields(next); ++column)
+                    columns.emplace_back(next, column);
+            }
+            for (int row = 0; row < PQntuples(next) && error.isEmpty(); ++row) {
+                for (ColumnCopy &column : columns)
+                    column.append(next, row);
+            }
+        }
+        if (!error.isEmpty() || !described)
+            failLookup(error.isEmpty() ? errorText(m_connection, nullptr) : error);
         split.queryNs = clock.nsecsElapsed();
         clock.restart();
 
-        const int columns = PQnfields(result.get());
         QList<forms::DataField> fields;
         std::vector<forms::DataColumn> values;
-        values.reserve(size_t(columns));
-        for (int column = 0; column < columns; ++column) {
-            const QSqlField qtField = qtFieldOf(result.get(), column);
-            const database::ColumnMapping mapping(qtField);
-            fields.append(forms::fieldOfColumn(qtField, mapping.type()));
-            values.emplace_back(mapping.type());
-            copyColumn(result.get(), column, qtField, values.back());
+        values.reserve(columns.size());
+        for (ColumnCopy &column : columns) {
+            fields.append(column.field());
+            values.push_back(column.take());
         }
         data.assign(std::move(fields), std::move(values));
         split.copyNs = clock.nsecsElapsed();

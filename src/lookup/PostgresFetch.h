@@ -7,12 +7,14 @@
 
 namespace lookup {
 
-// PostgreSQL's path: the statement goes through libpq's PQexecParams on the Qt driver's own
+// PostgreSQL's path: the statement goes through libpq's PQsendQueryParams on the Qt driver's own
 // connection (QSqlDriver::handle()), the typed value as a parameter of unknown type as the driver
-// sends it, and the whole result is copied straight into the typed columns, with the types and
-// the type mapping the Qt driver would give. Being the extended protocol, the server itself also
-// refuses a second statement. Nothing when the connection is not PostgreSQL, has no native
-// handle, is busy with another result, or the library is built without libpq.
+// sends it, and each row is copied straight into the typed columns as it arrives (libpq's
+// single-row mode), while the server still sends the next ones, with the types and the type
+// mapping the Qt driver would give. A failure after some rows leaves the data set empty. Being the
+// extended protocol, the server itself also refuses a second statement. Nothing when the connection
+// is not PostgreSQL, has no native handle, is busy with another result, or the library is built
+// without libpq.
 std::unique_ptr<ResultFetch> postgresFetch(const QSqlDatabase &database);
 
 // Has the server parse the statement lines by the extended protocol (PQprepare, ":Valor" as its

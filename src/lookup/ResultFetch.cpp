@@ -1,14 +1,13 @@
 #include "lookup/ResultFetch.h"
 
-#include "database/Statement.h"
 #include "forms/MemoryDataSet.h"
+#include "lookup/FetchGuard.h"
+#include "lookup/LookupStatement.h"
 #include "lookup/PostgresFetch.h"
-#include "platform/Errors.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -46,15 +45,27 @@ public:
     {
         QElapsedTimer clock;
         clock.start();
+        const QString text = lines.join(QLatin1Char('\n'));
+        const bool postgres = isPostgres(m_database);
+        if (postgres) {
+            requireWholeValueForPostgres(value);
+            if (value)
+                requireNoDriverPlaceholders(text);
+        }
         requireOneStatement(m_database, lines, value.has_value());
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
-        if (!query.prepare(lines.join(QLatin1Char('\n'))))
+        if (value || !postgres) {
+            if (!query.prepare(text))
+                failLookup(query);
+            if (value)
+                query.bindValue(QLatin1Char(':') + ValueParameter, *value);
+            if (!query.exec())
+                failLookup(query);
+        } else if (!query.exec(text)) {
+            // Unprepared, the driver sends the text as it stands: the very text the server checked.
             failLookup(query);
-        if (value)
-            query.bindValue(QStringLiteral(":Valor"), *value);
-        if (!query.exec())
-            failLookup(query);
+        }
         data.fill(query);
         query.finish();
         split.queryNs = clock.nsecsElapsed();
@@ -66,16 +77,6 @@ private:
 };
 
 } // namespace
-
-void failLookup(const QString &reason)
-{
-    throw platform::DatabaseError(QStringLiteral("Erro ao executar a pesquisa: %1").arg(reason));
-}
-
-void failLookup(const QSqlQuery &query)
-{
-    failLookup(database::serverReason(query.lastError()));
-}
 
 QStringList columnNames(const QSqlDatabase &database, const QStringList &lines)
 {

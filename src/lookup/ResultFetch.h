@@ -6,7 +6,6 @@
 #include <optional>
 
 class QSqlDatabase;
-class QSqlQuery;
 
 namespace forms {
 class MemoryDataSet;
@@ -47,10 +46,5 @@ std::unique_ptr<ResultFetch> resultFetchFor(const QSqlDatabase &database);
 // The names of the columns of the statement lines as the driver reports them, without fetching
 // any row; on PostgreSQL the server only parses the statement, by the extended protocol.
 QStringList columnNames(const QSqlDatabase &database, const QStringList &lines);
-
-// The database's words for a failed lookup, as the dialogs show them.
-[[noreturn]] void failLookup(const QString &reason);
-// The same for a statement the Qt driver refused: the server's own text where it gave one.
-[[noreturn]] void failLookup(const QSqlQuery &query);
 
 } // namespace lookup

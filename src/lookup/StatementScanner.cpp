@@ -59,6 +59,27 @@ public:
         return ends;
     }
 
+    QString leadingWord()
+    {
+        while (m_at < m_text.size()) {
+            const QChar c = at(m_at);
+            if (startsWith("--")) {
+                skipLineComment();
+            } else if (startsWith("/*")) {
+                if (!skipBlockComment())
+                    return QString();
+            } else if (c.isSpace() || c == QLatin1Char('(')) {
+                ++m_at;
+            } else {
+                break;
+            }
+        }
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && at(m_at).isLetter())
+            ++m_at;
+        return m_text.mid(start, m_at - start).toUpper();
+    }
+
 private:
     QChar at(qsizetype i) const { return i < m_text.size() ? m_text.at(i) : QChar(); }
 
@@ -196,6 +217,11 @@ private:
 StatementEnds scanStatement(Dialect dialect, const QString &text, PlainTextBackslash backslash)
 {
     return Scanner(dialect, text, backslash).run();
+}
+
+QString firstWord(Dialect dialect, const QString &text)
+{
+    return Scanner(dialect, text, PlainTextBackslash::Literal).leadingWord();
 }
 
 } // namespace lookup

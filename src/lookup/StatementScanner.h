@@ -30,4 +30,8 @@ struct StatementEnds
 StatementEnds scanStatement(database::Dialect dialect, const QString &text,
                             PlainTextBackslash backslash = PlainTextBackslash::Literal);
 
+// The statement's first word after blanks, comments and opening parentheses, in upper case, as
+// the dialect's server reads the comments; empty when a comment does not close.
+QString firstWord(database::Dialect dialect, const QString &text);
+
 } // namespace lookup

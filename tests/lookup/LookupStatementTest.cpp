@@ -368,6 +368,52 @@ private slots:
                 qPrintable(error));
     }
 
+    // Only a query is a lookup; its first word is read past comments as the server reads them
+    // (PostgreSQL nests comments, Oracle ends one at the first "*/").
+    void onlyQueries_data()
+    {
+        QTest::addColumn<Dialect>("dialect");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("accepted");
+        const auto ora = Dialect::Oracle;
+        const auto pg = Dialect::PostgreSQL;
+        for (const Dialect dialect : {ora, pg}) {
+            const char *tag = dialect == ora ? "oracle" : "postgresql";
+            QTest::addRow("%s: SELECT", tag) << dialect << "SELECT a FROM t" << true;
+            QTest::addRow("%s: WITH after a comment and a parenthesis", tag)
+                << dialect << "-- x\n/* y */ (WITH v AS (SELECT 1 AS a) SELECT a FROM v)" << true;
+            QTest::addRow("%s: DELETE", tag) << dialect << "DELETE FROM t" << false;
+            QTest::addRow("%s: UPDATE behind a comment", tag)
+                << dialect << "/* SELECT */ UPDATE t SET a = 0" << false;
+            QTest::addRow("%s: empty", tag) << dialect << "" << false;
+        }
+        QTest::newRow("postgresql: TABLE behind a nested comment")
+            << pg << "/* /* */ SELECT */ TABLE public.sentinel" << false;
+        QTest::newRow("postgresql: DELETE behind a nested comment")
+            << pg << "/* /* */ SELECT */ DELETE FROM public.sentinel" << false;
+        QTest::newRow("postgresql: SELECT behind a nested comment")
+            << pg << "/* /* */ DELETE */ SELECT 1 AS a" << true;
+        QTest::newRow("oracle: the comment ends at the first end")
+            << ora << "/* /* */ SELECT 1 AS a FROM dual" << true;
+    }
+    void onlyQueries()
+    {
+        QFETCH(Dialect, dialect);
+        QFETCH(QString, statement);
+        QFETCH(bool, accepted);
+        QString error;
+        try {
+            lookup::checkLookupStatement(dialect, statement);
+        } catch (const platform::Error &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.isEmpty() == accepted, qPrintable(error));
+        if (!accepted)
+            QVERIFY2(
+                error.startsWith(QStringLiteral("O comando da pesquisa deve ser uma consulta")),
+                qPrintable(error));
+    }
+
     void identifiers_data()
     {
         QTest::addColumn<QString>("name");

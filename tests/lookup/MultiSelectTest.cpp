@@ -5,13 +5,16 @@
 #include "lookup/ViewColumnsModel.h"
 #include "platform/Errors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 using lookup::OrderByMarker;
 using lookup::WhereMarker;
@@ -43,6 +46,20 @@ void tick(TF_PesquisaGlobal7Report &dialog, int row)
 {
     QVERIFY(dialog.DataSource1->setData(dialog.DataSource1->index(row, 0), Qt::Checked,
                                         Qt::CheckStateRole));
+}
+
+// Where the check box of a row's check column is drawn.
+QPoint checkBoxCentre(const QTableView &view, int row)
+{
+    const QModelIndex cell = view.model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.state |= QStyle::State_Enabled;
+    return view.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view)
+        .center();
 }
 
 } // namespace
@@ -367,7 +384,6 @@ private slots:
             << "SELECT nada FROM lookup_test.pessoa" << true << "" << 0;
         QTest::newRow("a flag name that is not a plain name")
             << Ticked << true << "ATIVO = 1 OR 1" << 0;
-        QTest::newRow("a result column past the last") << Ticked << true << "" << 5;
     }
     void failuresGiveNothing()
     {
@@ -388,6 +404,215 @@ private slots:
         QVERIFY(m_fixture->takeMessages().isEmpty());
     }
 
+    // When the list had been created before the failure, the list as far as it was filled comes
+    // back; the rest of the failure handling stays (parameters reset, no message).
+    void failureAfterTheListIsCreatedReturnsIt_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<int>("resultField");
+        QTest::addColumn<bool>("failedSearch");
+        QTest::newRow("a result column past the last, two rows ticked") << true << 6 << false;
+        QTest::newRow("single-choice mode, a result column past the last") << false << 6 << false;
+        QTest::newRow("OK after a failed search") << true << 0 << true;
+        QTest::newRow("single-choice mode, OK after a failed search") << false << 0 << true;
+    }
+    void failureAfterTheListIsCreatedReturnsIt()
+    {
+        QFETCH(bool, multi);
+        QFETCH(int, resultField);
+        QFETCH(bool, failedSearch);
+        m_dialog->parametrosPesquisa.Sql = Ticked;
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = multi;
+        m_dialog->ResultField = resultField;
+        const WhenShown driver(*m_dialog, [&] {
+            if (multi) {
+                tick(*m_dialog, 0);
+                tick(*m_dialog, 2);
+            }
+            if (failedSearch) {
+                m_dialog->ComboBox1->setCurrentIndex(0); // codigo, a number
+                m_dialog->ComboBox2->setCurrentIndex(4); // "<"
+                m_dialog->RadioIdentico->setChecked(true);
+                m_dialog->Word_Search->setText(QStringLiteral("abc"));
+                m_dialog->B_Localiza->click();
+                QCOMPARE(m_fixture->takeMessages().size(), 1);
+            }
+            m_dialog->B_OKClick();
+        });
+        const std::unique_ptr<QStringList> chosen = m_dialog->Open();
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, QStringList{});
+        QCOMPARE(m_dialog->parametrosPesquisa.Sql, QString());
+        QVERIFY(!m_dialog->parametrosPesquisa.utilizaMultiplasSelecao);
+        QVERIFY(m_fixture->takeMessages().isEmpty());
+    }
+
+    // Entries are the values as the grid shows them, a date in the short date format.
+    void datesComeBackAsTheGridShowsThem()
+    {
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 1 AS sel, d, 'x' AS nome FROM (VALUES (DATE '2024-12-08'), (NULL)) v(d)");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        QString shown;
+        const WhenShown driver(*m_dialog, [&] {
+            shown = m_dialog->DataSource1->data(m_dialog->DataSource1->index(0, 1)).toString();
+            m_dialog->B_OKClick();
+        });
+        const std::unique_ptr<QStringList> chosen = m_dialog->Open();
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, (QStringList{"08/12/2024", ""}));
+        QCOMPARE(shown, QStringLiteral("08/12/2024"));
+    }
+
+    // With three entries or fewer the columns share the grid in proportion to their own widths,
+    // the check column keeping its 41 pixels.
+    void automaticWidthsShareTheGrid()
+    {
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 0 AS SEL, codigo, 'Fazenda Santa ' || nome AS nome FROM lookup_test.pessoa "
+            "ORDER BY codigo");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        QList<int> widths, widened;
+        int available = 0, availableWider = 0;
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->cxGrid1DBTableView1;
+            for (int c = 0; c < 3; ++c)
+                widths << grid->columnWidth(c);
+            available = grid->viewport()->width();
+            m_dialog->resize(m_dialog->width() + 200, m_dialog->height());
+            QApplication::processEvents();
+            for (int c = 0; c < 3; ++c)
+                widened << grid->columnWidth(c);
+            availableWider = grid->viewport()->width();
+        });
+        m_dialog->Open();
+        m_dialog->resize(526, 380);
+        QCOMPARE(widths.size(), 3);
+        QCOMPARE(widths.at(0), 41);
+        QVERIFY2(qAbs(widths.at(0) + widths.at(1) + widths.at(2) - available) <= 2,
+                 qPrintable(QStringLiteral("%1 + %2 + %3 in %4")
+                                .arg(widths.at(0))
+                                .arg(widths.at(1))
+                                .arg(widths.at(2))
+                                .arg(available)));
+        QVERIFY2(widths.at(2) > 2 * widths.at(1), qPrintable(QString::number(widths.at(1))));
+        QCOMPARE(widened.at(0), 41);
+        QVERIFY(qAbs(widened.at(0) + widened.at(1) + widened.at(2) - availableWider) <= 2);
+    }
+
+    // Space ticks and unticks the current row; a click on a check box makes its row current.
+    void ticksByKeyAndClick()
+    {
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 0 AS SEL, codigo, nome FROM lookup_test.pessoa WHERE codigo <= 4 "
+            "ORDER BY codigo");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        QList<int> afterSpace, afterSecondSpace;
+        int currentAfterClick = -1;
+        bool tickedByClick = false;
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->cxGrid1DBTableView1;
+            forms::MemoryDataSet &data = *m_dialog->cdsMain;
+            const auto ticked = [&] {
+                QList<int> rows;
+                for (int row = 0; row < data.recordCount(); ++row) {
+                    if (data.value(row, QStringLiteral("sel")).toInt() == 1)
+                        rows << row;
+                }
+                return rows;
+            };
+            grid->setFocus();
+            grid->setCurrentIndex(m_dialog->DataSource1->index(1, 2));
+            QTest::keyClick(grid, Qt::Key_Space);
+            afterSpace = ticked();
+            QTest::keyClick(grid, Qt::Key_Space);
+            afterSecondSpace = ticked();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, checkBoxCentre(*grid, 3));
+            currentAfterClick = m_dialog->currentRow();
+            tickedByClick = ticked() == QList<int>{3};
+        });
+        m_dialog->Open();
+        QCOMPARE(afterSpace, QList<int>{1});
+        QCOMPARE(afterSecondSpace, QList<int>{});
+        QVERIFY(tickedByClick);
+        QCOMPARE(currentAfterClick, 3);
+    }
+
+    // The tick shows on the highlighted row as on any other: dark on a light box.
+    void tickShowsOnTheHighlightedRow()
+    {
+        m_dialog->parametrosPesquisa.Sql = QStringLiteral(
+            "SELECT 1 AS SEL, codigo, nome FROM lookup_test.pessoa WHERE codigo <= 4 "
+            "ORDER BY codigo");
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        int darkHighlighted = 0, darkOther = 0;
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->cxGrid1DBTableView1;
+            grid->setCurrentIndex(m_dialog->DataSource1->index(1, 1));
+            const QImage drawn = grid->viewport()->grab().toImage();
+            const auto darkPixels = [&](int row) {
+                const QRect cell = grid->visualRect(m_dialog->DataSource1->index(row, 0));
+                int dark = 0;
+                for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QRgb pixel = drawn.pixel(x, y);
+                        dark += qRed(pixel) < 60 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+                    }
+                }
+                return dark;
+            };
+            darkHighlighted = darkPixels(1);
+            darkOther = darkPixels(2);
+        });
+        m_dialog->Open();
+        QVERIFY(darkOther > 0);
+        QVERIFY2(darkHighlighted >= darkOther,
+                 qPrintable(QStringLiteral("%1 dark pixels, %2 on another row")
+                                .arg(darkHighlighted)
+                                .arg(darkOther)));
+    }
+
+    // A flag column name that Oracle allows goes into the statement as a quoted identifier.
+    void flagNamesOracleAllows_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("a dollar sign") << "SIT$ATIVO"
+                                       << "sit$ativo"
+                                       << " AND \"sit$ativo\" = 1 ";
+        QTest::newRow("a number sign") << "COD#"
+                                       << "\"COD#\""
+                                       << " AND \"COD#\" = 1 ";
+    }
+    void flagNamesOracleAllows()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, alias);
+        QFETCH(QString, lastLine);
+        m_dialog->parametrosPesquisa.Sql =
+            QStringLiteral("SELECT 0 AS SEL, codigo, nome, ativo AS %1 FROM lookup_test.pessoa "
+                           "ORDER BY codigo")
+                .arg(alias);
+        m_dialog->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        m_dialog->parametrosPesquisa.nomeCampoAtivo = flag;
+        QStringList statement;
+        QList<int> listed;
+        const WhenShown driver(*m_dialog, [&] {
+            statement = m_dialog->statementLines();
+            listed = codes(*m_dialog->cdsMain);
+            tick(*m_dialog, 0);
+            m_dialog->B_OKClick();
+        });
+        const std::unique_ptr<QStringList> chosen = m_dialog->Open();
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, QStringList{"1"});
+        QVERIFY(!statement.isEmpty());
+        QCOMPARE(statement.last(), lastLine);
+        QCOMPARE(listed, (QList<int>{1, 2, 4, 6, 7, 8, 9}));
+        QVERIFY(m_fixture->takeMessages().isEmpty());
+    }
+
     // Codes of 6 and 7 digits come back as the grid shows them, without exponent, and decimals
     // without trailing zeros.
     void valuesComeBackAsTheColumnShowsThem_data()
@@ -395,7 +620,9 @@ private slots:
         QTest::addColumn<int>("resultField");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("numeric(10) codes") << 0 << QStringList{"100000", "123456", "2000000"};
-        QTest::newRow("numeric(10,2) decimals") << 1 << QStringList{"5", "0.2", "1234567.8"};
+        const QString point = QLocale().decimalPoint();
+        QTest::newRow("numeric(10,2) decimals")
+            << 1 << QStringList{"5", "0" + point + "2", "1234567" + point + "8"};
     }
     void valuesComeBackAsTheColumnShowsThem()
     {

@@ -159,6 +159,69 @@ private slots:
                  1);
     }
 
+    // A NUL in the typed text would cut the value PostgreSQL receives; it is refused on both
+    // paths instead of searching for a shorter text.
+    void nulInTheValueIsRefused_data()
+    {
+        QTest::addColumn<bool>("viaLibpq");
+        QTest::newRow("Qt driver") << false;
+        QTest::newRow("libpq") << true;
+    }
+    void nulInTheValueIsRefused()
+    {
+        QFETCH(bool, viaLibpq);
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        const QStringList lines = framed(QStringLiteral("SELECT 'abc' AS t"), true);
+        const QVariant value(QStringLiteral("abc") + QChar(0) + QStringLiteral("def"));
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        QString error;
+        try {
+            if (viaLibpq)
+                lookup::postgresFetch(database)->fetchInto(data, lines, value, split);
+            else
+                lookup::qtDriverFetch(database)->fetchInto(data, lines, value, split);
+        } catch (const platform::Error &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.contains(QLatin1String("caractere nulo")), qPrintable(error));
+        QCOMPARE(data.recordCount(), 0);
+    }
+
+    // The Qt driver turns every ":name" and "?" it finds outside its own idea of quotes into a
+    // parameter, also inside dollar quotes; the server must check the very text that is sent.
+    void qtDriverSendsTheTextTheServerChecked_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<QString>("shown"); // t of the one row, or the start of the refusal
+        QTest::newRow("no search: the text as it stands") << false << ":x ?";
+        QTest::newRow("a search: refused") << true << "Erro ao executar a pesquisa: o comando tem";
+    }
+    void qtDriverSendsTheTextTheServerChecked()
+    {
+        QFETCH(bool, search);
+        QFETCH(QString, shown);
+        const QSqlDatabase database = lookup::lookupConnection().database();
+        const QStringList lines = framed(QStringLiteral("SELECT $$:x ?$$ AS t"), search);
+        const std::optional<QVariant> value =
+            search ? std::optional<QVariant>(QStringLiteral("%")) : std::nullopt;
+        forms::MemoryDataSet data;
+        lookup::FetchSplit split;
+        QString result;
+        try {
+            lookup::qtDriverFetch(database)->fetchInto(data, lines, value, split);
+            QCOMPARE(data.recordCount(), 1);
+            result = data.value(0, QStringLiteral("t")).toString();
+        } catch (const platform::Error &e) {
+            result = e.text();
+        }
+        QVERIFY2(result.startsWith(shown), qPrintable(result));
+        // The libpq path sends the text as the server checked it, search or not.
+        lookup::postgresFetch(database)->fetchInto(data, lines, value, split);
+        QCOMPARE(data.recordCount(), 1);
+        QCOMPARE(data.value(0, QStringLiteral("t")).toString(), QStringLiteral(":x ?"));
+    }
+
     // A typed date-time compared by an operator finds a stored moment that the session's zone
     // skips (America/Sao_Paulo went from 00:00 to 01:00 on 04/11/2018), on both paths.
     void typedMomentInADaylightSavingGap_data()
@@ -192,19 +255,31 @@ private slots:
         QCOMPARE(data.value(0, QStringLiteral("n")).toInt(), 1);
     }
 
+    // A statement the server refuses at once, or one that fails after many rows have come.
+    void refusedStatementGivesTheDatabasesWords_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a column that does not exist") << "SELECT nada FROM lookup_test.pessoa"
+                                                      << "nada";
+        QTest::newRow("a failure after the first rows")
+            << "SELECT i, 1 / (i - 50000) AS q FROM generate_series(1, 100000) AS i"
+            << "division by zero";
+    }
     void refusedStatementGivesTheDatabasesWords()
     {
+        QFETCH(QString, statement);
+        QFETCH(QString, words);
         forms::MemoryDataSet data;
         lookup::FetchSplit split;
         const QSqlDatabase database = lookup::lookupConnection().database();
         try {
-            lookup::postgresFetch(database)->fetchInto(
-                data, framed(QStringLiteral("SELECT nada FROM lookup_test.pessoa")), std::nullopt,
-                split);
-            QFAIL("no error for a column that does not exist");
+            lookup::postgresFetch(database)->fetchInto(data, framed(statement), std::nullopt,
+                                                       split);
+            QFAIL("no error");
         } catch (const platform::DatabaseError &error) {
             QVERIFY2(error.text().startsWith(QStringLiteral("Erro ao executar a pesquisa: ")) &&
-                         error.text().contains(QLatin1String("nada")),
+                         error.text().contains(words),
                      qPrintable(error.text()));
         }
         QCOMPARE(data.recordCount(), 0);

@@ -5,10 +5,13 @@
 #include "platform/Errors.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -347,6 +350,108 @@ private slots:
         QCOMPARE(result.toString(), chosen);
     }
 
+    // Whatever the process's locale, dates show in the library's short format, a date-time
+    // with its time unless it is midnight, decimals with the user's decimal separator.
+    void gridShowsValuesAsTheLibraryDoes_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("last");
+        QTest::newRow("pt_BR") << "pt_BR"
+                               << QStringList{"100000", "5", "08/12/2024", "08/12/2024 14:30:05",
+                                              "1,5"}
+                               << QStringList{"2000000", "1234567,8", "31/01/2025", "31/01/2025",
+                                              "1,5"};
+        QTest::newRow("C") << "C"
+                           << QStringList{"100000", "5", "08/12/2024", "08/12/2024 14:30:05", "1.5"}
+                           << QStringList{"2000000", "1234567.8", "31/01/2025", "31/01/2025",
+                                          "1.5"};
+    }
+    void gridShowsValuesAsTheLibraryDoes()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, last);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+        QStringList shownFirst, shownLast;
+        const WhenShown driver(*m_dialog, [&] {
+            const QAbstractItemModel *grid = m_dialog->DBGrid1->model();
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                shownFirst << grid->data(grid->index(0, column)).toString();
+                shownLast << grid->data(grid->index(grid->rowCount() - 1, column)).toString();
+            }
+        });
+        m_dialog->Open(QStringLiteral("SELECT codigo, valor, dia, momento, "
+                                      "CAST(1.5 AS numeric(12, 2)) AS fator "
+                                      "FROM lookup_test.medida ORDER BY codigo"),
+                       1, 2, 3, pgWordSearch, QString());
+        QCOMPARE(shownFirst, first);
+        QCOMPARE(shownLast, last);
+    }
+
+    // Numbers come back as numbers and dates as dates, not as their texts.
+    void chosenValueKeepsItsType_data()
+    {
+        QTest::addColumn<int>("resultField");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("a numeric(10) code") << 1 << QVariant(qlonglong(100000));
+        QTest::newRow("a numeric(10,2) decimal") << 2 << QVariant(5.0);
+        QTest::newRow("a date") << 3 << QVariant(QDate(2024, 12, 8).startOfDay());
+        QTest::newRow("a date-time")
+            << 4 << QVariant(QDateTime(QDate(2024, 12, 8), QTime(14, 30, 5)));
+    }
+    void chosenValueKeepsItsType()
+    {
+        QFETCH(int, resultField);
+        QFETCH(QVariant, expected);
+        const WhenShown driver(*m_dialog, [&] { m_dialog->B_OKClick(); });
+        const QVariant chosen = m_dialog->Open(
+            QStringLiteral(
+                "SELECT codigo, valor, dia, momento FROM lookup_test.medida ORDER BY codigo"),
+            resultField, 2, 3, pgWordSearch, QString());
+        QCOMPARE(chosen.metaType(), expected.metaType());
+        QCOMPARE(chosen, expected);
+    }
+
+    // Each column is as wide as its title and the texts of the rows shown, within a maximum.
+    void columnsFitTheirTexts()
+    {
+        QList<int> widths, needed;
+        int maximum = 0;
+        const WhenShown driver(*m_dialog, [&] {
+            QTableView *grid = m_dialog->DBGrid1;
+            const QAbstractItemModel *model = grid->model();
+            const QFontMetrics metrics(grid->font());
+            const QFontMetrics titleMetrics(grid->horizontalHeader()->font());
+            maximum = grid->viewport()->width();
+            for (int column = 0; column < model->columnCount(); ++column) {
+                int width = titleMetrics.horizontalAdvance(
+                    model->headerData(column, Qt::Horizontal).toString());
+                for (int row = 0; row < model->rowCount(); ++row)
+                    width = qMax(width, metrics.horizontalAdvance(
+                                            model->data(model->index(row, column)).toString()));
+                needed << width;
+                widths << grid->columnWidth(column);
+            }
+        });
+        m_dialog->Open(QStringLiteral("SELECT codigo, 'Fazenda Santa ' || nome AS nome, "
+                                      "md5(codigo::text) AS chave FROM lookup_test.pessoa "
+                                      "WHERE codigo <= 4 ORDER BY codigo"),
+                       1, 2, 3, pgWordSearch, QString());
+        QCOMPARE(widths.size(), 3);
+        for (qsizetype column = 0; column < widths.size(); ++column) {
+            QVERIFY2(widths.at(column) > needed.at(column) &&
+                         widths.at(column) < needed.at(column) + 30,
+                     qPrintable(QStringLiteral("column %1: %2 for a text of %3")
+                                    .arg(column)
+                                    .arg(widths.at(column))
+                                    .arg(needed.at(column))));
+            QVERIFY(widths.at(column) <= maximum);
+        }
+    }
+
     // A ";" inside a text, a quoted name or a comment belongs to the one statement.
     void semicolonInsideTextsAndComments()
     {
@@ -384,8 +489,18 @@ private slots:
     {
         m_dialog->Word_Search->setText(QStringLiteral("a"));
         QVERIFY(m_dialog->B_Localiza->isEnabled());
+        const QImage enabled = m_dialog->B_Localiza->grab().toImage();
         m_dialog->Word_Search->clear();
         QVERIFY(!m_dialog->B_Localiza->isEnabled());
+        // A disabled button looks disabled, though its caption is navy and bold when enabled.
+        const QImage disabled = m_dialog->B_Localiza->grab().toImage();
+        QCOMPARE(disabled.size(), enabled.size());
+        int differing = 0;
+        for (int y = 0; y < enabled.height(); ++y) {
+            for (int x = 0; x < enabled.width(); ++x)
+                differing += enabled.pixel(x, y) != disabled.pixel(x, y);
+        }
+        QVERIFY2(differing > 20, qPrintable(QString::number(differing)));
     }
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#if defined(NAVRO_HAVE_LIBPQ)
+
+#include "database/TypeMapping.h"
+#include "forms/MemoryDataSet.h"
+
+#include <QHash>
+#include <QSqlField>
+#include <libpq-fe.h>
+
+namespace lookup {
+
+// Where each day starts, looked up once a day: a date column holds the same days over and over,
+// and the look-up goes through the local time zone, which costs more than the rest of the copy.
+class DayStarts
+{
+public:
+    int of(qint64 julianDay);
+
+private:
+    QHash<qint64, int> m_starts;
+};
+
+// One column of libpq's results copied into a typed column cell by cell, as the Qt driver would
+// give the values and the connection's type mapping would turn them; the field as the Qt driver's
+// record would describe it.
+class ColumnCopy
+{
+public:
+    ColumnCopy(const PGresult *described, int column);
+
+    forms::DataField field() const;
+    // The values, the room reserved beyond them given back.
+    forms::DataColumn take();
+    // Appends the column's value in that row of the result.
+    void append(const PGresult *result, int row);
+
+private:
+    int m_column;
+    Oid m_type;
+    QSqlField m_qtField;
+    database::ColumnMapping m_mapping;
+    forms::DataColumn m_values;
+    bool m_fromDecimal;
+    DayStarts m_dayStarts;
+};
+
+} // namespace lookup
+
+#endif
