@@ -13,13 +13,17 @@ namespace platform {
 class MaskedFloatingPoint
 {
 public:
-    MaskedFloatingPoint() noexcept { std::feholdexcept(&m_host); }
-    ~MaskedFloatingPoint() { std::fesetenv(&m_host); }
+    MaskedFloatingPoint() noexcept;
+    ~MaskedFloatingPoint();
     MaskedFloatingPoint(const MaskedFloatingPoint &) = delete;
     MaskedFloatingPoint &operator=(const MaskedFloatingPoint &) = delete;
 
 private:
-    std::fenv_t m_host;
+#ifdef _WIN32
+    unsigned int m_hostControl = 0;
+#else
+    std::fenv_t m_host{};
+#endif
 };
 
 } // namespace platform
