@@ -24,7 +24,7 @@ bool hasGraphicHeader(const QByteArray &stored)
 
 // Where a bitmap file's headers say its pixels are. The information header is the Windows one
 // (40 bytes or one of its longer successors) or the older 12-byte one of OS/2.
-constexpr qsizetype fileHeaderSize = 14;
+constexpr qint64 fileHeaderSize = 14;
 constexpr quint32 coreHeaderSize = 12;
 constexpr quint32 infoHeaderSize = 40;
 constexpr quint32 uncompressed = 0;
@@ -36,7 +36,9 @@ constexpr quint32 alphaBitFields = 6;
 // short would print as noise where the logo was cut off.
 bool holdsAllItsPixels(const QByteArray &bitmap)
 {
-    if (bitmap.size() < fileHeaderSize + qsizetype(sizeof(quint32)))
+    // The value's size in the width of the headers' own numbers, on 32-bit builds too.
+    const qint64 size = bitmap.size();
+    if (size < fileHeaderSize + qint64(sizeof(quint32)))
         return false;
     const auto *bytes = reinterpret_cast<const uchar *>(bitmap.constData());
     const quint32 pixelsAt = qFromLittleEndian<quint32>(bytes + 10);
@@ -46,11 +48,11 @@ bool holdsAllItsPixels(const QByteArray &bitmap)
     quint32 bitsPerPixel = 0;
     quint32 compression = uncompressed;
     quint32 compressedSize = 0;
-    if (headerSize == coreHeaderSize && bitmap.size() >= fileHeaderSize + coreHeaderSize) {
+    if (headerSize == coreHeaderSize && size >= fileHeaderSize + coreHeaderSize) {
         width = qFromLittleEndian<quint16>(bytes + 18);
         height = qFromLittleEndian<quint16>(bytes + 20);
         bitsPerPixel = qFromLittleEndian<quint16>(bytes + 24);
-    } else if (headerSize >= infoHeaderSize && bitmap.size() >= fileHeaderSize + infoHeaderSize) {
+    } else if (headerSize >= infoHeaderSize && size >= fileHeaderSize + infoHeaderSize) {
         width = qFromLittleEndian<qint32>(bytes + 18);
         height = qAbs(qint64(qFromLittleEndian<qint32>(bytes + 22))); // negative: top row first
         bitsPerPixel = qFromLittleEndian<quint16>(bytes + 28);
@@ -64,7 +66,7 @@ bool holdsAllItsPixels(const QByteArray &bitmap)
         const qint64 rowBytes = (qAbs(width) * bitsPerPixel + 31) / 32 * 4;
         pixelBytes = rowBytes * height;
     }
-    return qint64(pixelsAt) + pixelBytes <= bitmap.size();
+    return qint64(pixelsAt) + pixelBytes <= size;
 }
 
 } // namespace
