@@ -215,18 +215,21 @@ scenario_pascal() {
         [ "$status" = 0 ] || fail "the $binding Pascal host exited with $status"
         local unload="unload at exit"
         [ "$binding" = dynamic ] && unload="unload loaded=FALSE"
+        local refused="rc=1 error=Código de empresa inválido"
         local expected=("load $binding" "wrong-password rc=1 error=Falha ao conectar"
-            "connect rc=0 error=" "company 2 rc=0 error=" "company nan rc=1 error=Código de empresa inválido: nan"
-            "company inf rc=1 error=Código de empresa inválido: inf" "company 1 rc=0 error="
-            "report non-modal rc=0 error=" "exit rc=0 error=" "$unload")
+            "connect rc=0 error=" "company 2 rc=0 error=" "company nan $refused: nan"
+            "company inf $refused: inf" "company 1 rc=0 error=" "report non-modal rc=0 error="
+            "exit rc=0 error=" "$unload")
         local lines
         mapfile -t lines <<<"$output"
         [ ${#lines[@]} = ${#expected[@]} ] || fail "the $binding host printed ${#lines[@]} lines"
         local i
         for i in "${!expected[@]}"; do
-            [[ ${lines[i]} == "${expected[i]}"* ]] || fail "$binding: '${lines[i]}', not '${expected[i]}'"
+            [[ ${lines[i]} == "${expected[i]}"* ]] \
+                || fail "$binding: '${lines[i]}', not '${expected[i]}'"
         done
-        grep -qF -- "$MADE_UP_PASSWORD" <<<"$output" && fail "an error text shows the refused password"
+        grep -qF -- "$MADE_UP_PASSWORD" <<<"$output" \
+            && fail "an error text shows the refused password"
         echo "PASS: the $binding Pascal host's library life"
     done
 }
@@ -253,7 +256,9 @@ end_form_run() {
 # A virtual X display of its own: DISPLAY is set to it.
 start_display() {
     local number=90
-    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+        number=$((number + 1))
+    done
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=:$number
@@ -326,7 +331,8 @@ PLANT_DB=$(cd "$(dirname "$0")/../.." && pwd)/scripts/plant-db
 preview_once() {
     local form=$1 name=$2 preview
     click "$form" 37 20
-    preview=$(wait_for_window '^Visualização$') || fail "Visualiza opened no preview: $(visible_windows)"
+    preview=$(wait_for_window '^Visualização$') \
+        || fail "Visualiza opened no preview: $(visible_windows)"
     picture_of "$preview" "$name"
     press_at "$preview" 500 300 Escape
     wait_until_gone '^Visualização$' || fail "Esc did not close the preview"
@@ -345,7 +351,8 @@ scenario_form() {
     ) &
     HOST_PID=$!
     local form
-    form=$(wait_for_window '^R01 - Monitoramento') || fail "the parameter form did not open: $(cat "$log")"
+    form=$(wait_for_window '^R01 - Monitoramento') \
+        || fail "the parameter form did not open: $(cat "$log")"
     picture_of "$form" form
 
     # The demo day typed into "Data do Abate" (the form's own places: the date box, the tool bar's
@@ -364,7 +371,8 @@ scenario_form() {
     click "$form" 37 20
     local tries box
     for tries in $(seq 120); do
-        box=$(visible_windows | awk '!/^[0-9]+ (R01 - Monitoramento|Visualização$)/ { print $1; exit }')
+        box=$(visible_windows \
+            | awk '!/^[0-9]+ (R01 - Monitoramento|Visualização$)/ { print $1; exit }')
         [ -n "$box" ] && break
         sleep 0.25
     done
@@ -386,7 +394,8 @@ scenario_form() {
     done
     kill -0 "$HOST_PID" 2>/dev/null && fail "the host did not end after its form closed"
     "$WINESERVER" -w
-    [ "$(cat "$status_file")" = 0 ] || fail "the host exited with $(cat "$status_file"): $(cat "$log")"
+    [ "$(cat "$status_file")" = 0 ] \
+        || fail "the host exited with $(cat "$status_file"): $(cat "$log")"
     echo "PASS: the form, the preview and an error box under Wine; the host exited with 0"
 }
 
