@@ -101,7 +101,9 @@ void ColumnWidths::share()
 
 bool ColumnWidths::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_automatic && watched == m_grid->viewport() && event->type() == QEvent::Resize)
+    // The type first: the viewport also sends events while the grid is being taken apart, when
+    // the grid is no scroll area any more.
+    if (event->type() == QEvent::Resize && m_automatic && watched == m_grid->viewport())
         share();
     return QObject::eventFilter(watched, event);
 }

@@ -154,6 +154,10 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != E_Localizar)
         return QFrame::eventFilter(watched, event);
+    const bool keyEvent =
+        event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (!keyEvent)
+        return QFrame::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     // Esc in the box closes the box, not the window; Enter goes to the next match.
     if (event->type() == QEvent::ShortcutOverride && key->key() == Qt::Key_Escape) {

@@ -134,7 +134,7 @@ private slots:
         loadDemoPlant(*m_plant);
         // report-host's application is the library's own, which speaks Qt's Portuguese, also in
         // the system texts of its messages; the texts expected here come from the same catalogue.
-        QVERIFY(host::installQtTranslation(*qApp));
+        QVERIFY(host::installQtTranslation(*QCoreApplication::instance()));
     }
     void cleanupTestCase() { m_plant.reset(); }
 
