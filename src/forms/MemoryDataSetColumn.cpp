@@ -232,7 +232,7 @@ void DataColumn::appendMoment(qint64 julianDay, int msecsOfDay)
 void DataColumn::appendText(QStringView value)
 {
     m_nulls.push_back(false);
-    m_text.insert(m_text.end(), value.utf16(), value.utf16() + value.size());
+    m_text.append(value.utf16(), size_t(value.size()));
     m_textEnds.push_back(qsizetype(m_text.size()));
 }
 
@@ -246,9 +246,7 @@ void DataColumn::appendUtf8(const char *bytes, qsizetype size)
         return;
     }
     m_nulls.push_back(false);
-    const size_t start = m_text.size();
-    m_text.resize(start + size_t(size));
-    char16_t *out = m_text.data() + start;
+    char16_t *out = m_text.extend(size_t(size));
     for (qsizetype i = 0; i < size; ++i)
         out[i] = char16_t(static_cast<unsigned char>(bytes[i]));
     m_textEnds.push_back(qsizetype(m_text.size()));
