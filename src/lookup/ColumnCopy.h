@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlField>
 #include <libpq-fe.h>
+#include <string>
 
 namespace lookup {
 
@@ -30,13 +31,22 @@ class ColumnCopy
 public:
     ColumnCopy(const PGresult *described, int column);
 
+    // Whether the column may be asked for in binary: its value then becomes exactly what its
+    // text (in the ISO date style) would have become.
+    bool readsBinary() const;
+
     forms::DataField field() const;
     // The values, the room reserved beyond them given back.
     forms::DataColumn take();
-    // Appends the column's value in that row of the result.
+    // Appends the column's value in that row of the result, in text or binary format.
     void append(const PGresult *result, int row);
 
 private:
+    void appendBinary(const char *value, int size);
+    void appendText(const char *text, int size);
+    void appendWhole(qint64 whole);
+    bool isMomentStorage() const;
+
     int m_column;
     Oid m_type;
     QSqlField m_qtField;
@@ -44,6 +54,7 @@ private:
     forms::DataColumn m_values;
     bool m_fromDecimal;
     DayStarts m_dayStarts;
+    std::string m_serverText; // a binary value's text, where only the text's way is exact
 };
 
 } // namespace lookup
