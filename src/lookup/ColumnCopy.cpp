@@ -257,6 +257,40 @@ void timestampText(qint64 micros, std::string &text)
         text += " BC";
 }
 
+// A numeric's value as a double without its text, where that is exactly the double its text
+// reads as: digits that a double holds exactly and a power of ten that it holds exactly, so that
+// the one correctly rounded multiplication or division rounds as reading the text does.
+bool exactNumericDouble(const char *value, int size, double &real)
+{
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr quint64 ExactLimit = 1000000000000000; // 10^15
+    if (size < 8)
+        return false;
+    const int count = qFromBigEndian<qint16>(value);
+    const int weight = qFromBigEndian<qint16>(value + 2);
+    const quint16 sign = qFromBigEndian<quint16>(value + 4);
+    if ((sign != 0 && sign != 0x4000) || count < 0 || size < 8 + 2 * count)
+        return false;
+    quint64 digitsValue = 0;
+    for (int index = 0; index < count; ++index) {
+        if (digitsValue >= ExactLimit / 10000)
+            return false;
+        digitsValue = digitsValue * 10000 + quint16(qFromBigEndian<qint16>(value + 8 + 2 * index));
+    }
+    const int exponent = 4 * (weight - count + 1);
+    if (exponent < -22 || exponent > 22)
+        return false;
+    double magnitude = double(digitsValue);
+    if (exponent >= 0)
+        magnitude *= PowersOfTen[exponent];
+    else
+        magnitude /= PowersOfTen[-exponent];
+    real = sign == 0x4000 ? -magnitude : magnitude;
+    return true;
+}
+
 // A numeric's text as the server writes it: its base-10000 digits with the weight of the first,
 // and as many decimals as its scale.
 void numericText(const char *value, int size, std::string &text)
@@ -336,10 +370,14 @@ bool ColumnCopy::isMomentStorage() const
 
 int DayStarts::of(qint64 julianDay)
 {
+    Recent &recent = m_recent[size_t(julianDay) % RecentCount];
+    if (recent.julianDay == julianDay)
+        return recent.start;
     auto found = m_starts.constFind(julianDay);
     if (found == m_starts.cend())
         found = m_starts.insert(julianDay, startOfDay(julianDay));
-    return found.value();
+    recent = {julianDay, found.value()};
+    return recent.start;
 }
 
 ColumnCopy::ColumnCopy(const PGresult *described, int column)
@@ -385,9 +423,13 @@ void ColumnCopy::appendBinary(const char *value, int size)
     case Int8Oid:
         appendWhole(qFromBigEndian<qint64>(value));
         return;
-    case NumericOid:
+    case NumericOid: {
+        double real = 0;
+        if (exactNumericDouble(value, size, real) && appendDecimal(real))
+            return;
         numericText(value, size, m_serverText);
         break;
+    }
     case DateOid: {
         const qint64 julianDay = qint64(qFromBigEndian<qint32>(value)) + PostgresEpochJulianDay;
         if (isMomentStorage() && isPlainYear(julianDay)) {
@@ -418,6 +460,21 @@ void ColumnCopy::appendBinary(const char *value, int size)
     appendText(m_serverText.data(), int(m_serverText.size()));
 }
 
+bool ColumnCopy::appendDecimal(double real)
+{
+    switch (m_values.storage()) {
+    case forms::ColumnStorage::Real:
+        m_values.appendReal(real);
+        return true;
+    case forms::ColumnStorage::Integer:
+        // Whole decimals the mapping makes integers round half away from zero.
+        m_values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ColumnCopy::appendWhole(qint64 whole)
 {
     if (m_values.storage() == forms::ColumnStorage::Integer && !m_fromDecimal) {
@@ -442,19 +499,14 @@ void ColumnCopy::appendText(const char *text, int size)
             m_values.appendInteger(integer);
             return;
         }
-        if (m_fromDecimal && parseReal(text, size, real)) {
-            // Whole decimals the mapping makes integers round half away from zero.
-            m_values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
+        if (m_fromDecimal && parseReal(text, size, real) && appendDecimal(real))
             return;
-        }
         break;
     }
     case forms::ColumnStorage::Real: {
         double real = 0;
-        if (parseReal(text, size, real)) {
-            m_values.appendReal(real);
+        if (parseReal(text, size, real) && appendDecimal(real))
             return;
-        }
         break;
     }
     case forms::ColumnStorage::Moment:

@@ -7,7 +7,9 @@
 
 #include <QHash>
 #include <QSqlField>
+#include <array>
 #include <libpq-fe.h>
+#include <limits>
 #include <string>
 
 namespace lookup {
@@ -20,6 +22,16 @@ public:
     int of(qint64 julianDay);
 
 private:
+    // The days seen last, one place each by the day's number: a look-up there costs less than the
+    // hash's, and a lookup's days mostly fit.
+    struct Recent
+    {
+        qint64 julianDay = std::numeric_limits<qint64>::min();
+        int start = 0;
+    };
+    static constexpr size_t RecentCount = 512;
+
+    std::array<Recent, RecentCount> m_recent;
     QHash<qint64, int> m_starts;
 };
 
@@ -45,6 +57,8 @@ private:
     void appendBinary(const char *value, int size);
     void appendText(const char *text, int size);
     void appendWhole(qint64 whole);
+    // Appends a decimal read as a double as the column keeps it; false where it keeps it otherwise.
+    bool appendDecimal(double real);
     bool isMomentStorage() const;
 
     int m_column;
