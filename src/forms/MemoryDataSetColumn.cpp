@@ -238,17 +238,21 @@ void DataColumn::appendText(QStringView value)
 
 void DataColumn::appendUtf8(const char *bytes, qsizetype size)
 {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-    if (!ascii) {
+    // Widened as ASCII in one pass, and taken back if a byte was not ASCII after all.
+    const size_t start = m_text.size();
+    char16_t *out = m_text.extend(size_t(size));
+    unsigned char seen = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        seen |= byte;
+        out[i] = char16_t(byte);
+    }
+    if (seen >= 0x80) {
+        m_text.truncate(start);
         appendText(QString::fromUtf8(bytes, size));
         return;
     }
     m_nulls.push_back(false);
-    char16_t *out = m_text.extend(size_t(size));
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = char16_t(static_cast<unsigned char>(bytes[i]));
     m_textEnds.push_back(qsizetype(m_text.size()));
 }
 

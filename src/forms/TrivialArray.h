@@ -75,6 +75,8 @@ public:
         m_size += count;
         return start;
     }
+    // Drops the values from size on, keeping the room.
+    void truncate(size_t size) { m_size = std::min(size, m_size); }
     void shrink_to_fit()
     {
         if (m_size == 0) {
