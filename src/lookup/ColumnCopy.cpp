@@ -174,7 +174,6 @@ int startOfDay(qint64 julianDay)
 // Values in libpq's binary format: the server writes them without formatting text, which is what
 // most of its time per row goes into; for the types below the text it would have written is known
 // exactly, so a value read either way ends the same.
-constexpr int BinaryFormat = 1;
 constexpr qint64 PostgresEpochJulianDay = 2451545; // 2000-01-01, day 0 of dates and timestamps
 constexpr qint64 MicrosPerDay = 86400000000;
 constexpr qint64 FirstPlainJulianDay = 1721426; // 0001-01-01
@@ -405,7 +404,7 @@ void ColumnCopy::append(const PGresult *result, int row)
     }
     const char *value = PQgetvalue(result, row, m_column);
     const int size = PQgetlength(result, row, m_column);
-    if (PQfformat(result, m_column) == BinaryFormat)
+    if (m_binary)
         appendBinary(value, size);
     else
         appendText(value, size);

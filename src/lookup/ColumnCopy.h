@@ -46,6 +46,8 @@ public:
     // Whether the column may be asked for in binary: its value then becomes exactly what its
     // text (in the ISO date style) would have become.
     bool readsBinary() const;
+    // Whether the rows come in binary, as asked for all columns alike.
+    void setBinary(bool binary) { m_binary = binary; }
 
     forms::DataField field() const;
     // The values, the room reserved beyond them given back.
@@ -67,6 +69,7 @@ private:
     database::ColumnMapping m_mapping;
     forms::DataColumn m_values;
     bool m_fromDecimal;
+    bool m_binary = false;
     DayStarts m_dayStarts;
     std::string m_serverText; // a binary value's text, where only the text's way is exact
 };

@@ -67,9 +67,12 @@ public:
             parameter = bound.constData();
         }
         std::vector<ColumnCopy> columns = describedColumns(text, value.has_value());
+        const bool binary = readsBinary(columns);
+        for (ColumnCopy &column : columns)
+            column.setBinary(binary);
         // Row by row, so that each row is copied while the server still sends the next ones.
         if (!PQsendQueryPrepared(m_connection, "", value ? 1 : 0, &parameter, nullptr, nullptr,
-                                 readsBinary(columns) ? BinaryFormat : TextFormat))
+                                 binary ? BinaryFormat : TextFormat))
             failLookup(errorText(m_connection, nullptr));
         PQsetSingleRowMode(m_connection);
         bool received = false;
