@@ -101,6 +101,14 @@ private slots:
         // "YYYY-MM-DD" or digits: the server's text for them must come out the same.
         QTest::newRow("binary types at their edges") << BinaryTypes << QVariant();
         QTest::newRow("binary types, a search") << BinaryTypes << QVariant(QStringLiteral("%ã%"));
+        // Decimals with few and with many digits, whole, negative and beyond 10^22.
+        QTest::newRow("many decimals")
+            << QStringLiteral(
+                   "SELECT i, CAST(i * 1.37 AS numeric(12, 2)) AS a, i / 7.0 AS b, "
+                   "CAST(-i * 12345.6789 AS numeric(20, 4)) AS c, "
+                   "CAST(i AS numeric) ^ 9 AS d, CAST(i * 3 AS numeric(9)) AS e, "
+                   "CAST(i AS numeric) / 1000000 AS f FROM generate_series(1, 3000) AS i")
+            << QVariant();
         // Each day comes back several times, in no order; one of them skips its midnight.
         QTest::newRow("days that come back, one without a midnight")
             << QStringLiteral("SELECT i, DATE '2018-11-03' + (i * 7 % 4) AS d "
