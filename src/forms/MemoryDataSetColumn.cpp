@@ -232,25 +232,27 @@ void DataColumn::appendMoment(qint64 julianDay, int msecsOfDay)
 void DataColumn::appendText(QStringView value)
 {
     m_nulls.push_back(false);
-    m_text.insert(m_text.end(), value.utf16(), value.utf16() + value.size());
+    m_text.append(value.utf16(), size_t(value.size()));
     m_textEnds.push_back(qsizetype(m_text.size()));
 }
 
 void DataColumn::appendUtf8(const char *bytes, qsizetype size)
 {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-    if (!ascii) {
+    // Widened as ASCII in one pass, and taken back if a byte was not ASCII after all.
+    const size_t start = m_text.size();
+    char16_t *out = m_text.extend(size_t(size));
+    unsigned char seen = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        seen |= byte;
+        out[i] = char16_t(byte);
+    }
+    if (seen >= 0x80) {
+        m_text.truncate(start);
         appendText(QString::fromUtf8(bytes, size));
         return;
     }
     m_nulls.push_back(false);
-    const size_t start = m_text.size();
-    m_text.resize(start + size_t(size));
-    char16_t *out = m_text.data() + start;
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = char16_t(static_cast<unsigned char>(bytes[i]));
     m_textEnds.push_back(qsizetype(m_text.size()));
 }
 

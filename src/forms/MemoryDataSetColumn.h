@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/TrivialArray.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -74,10 +76,10 @@ private:
     QMetaType m_type;
     ColumnStorage m_storage;
     std::vector<bool> m_nulls;
-    std::vector<Number> m_numbers;     // Integer, Real, Day, Moment
-    std::vector<char16_t> m_text;      // Text: every value's code units, one after the other
-    std::vector<qsizetype> m_textEnds; // Text: where each value ends in m_text
-    std::vector<QVariant> m_variants;  // Variant
+    TrivialArray<Number> m_numbers;     // Integer, Real, Day, Moment
+    TrivialArray<char16_t> m_text;      // Text: every value's code units, one after the other
+    TrivialArray<qsizetype> m_textEnds; // Text: where each value ends in m_text
+    std::vector<QVariant> m_variants;   // Variant
 };
 
 } // namespace forms

@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QtEndian>
 #include <charconv>
+#include <limits>
 
 namespace lookup {
 
@@ -17,15 +19,19 @@ enum TypeOid : Oid
 {
     BoolOid = 16,
     ByteaOid = 17,
+    NameOid = 19,
     Int8Oid = 20,
     Int2Oid = 21,
     Int4Oid = 23,
     RegprocOid = 24,
+    TextOid = 25,
     OidOid = 26,
     XidOid = 28,
     CidOid = 29,
     Float4Oid = 700,
     Float8Oid = 701,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
     DateOid = 1082,
     TimeOid = 1083,
     TimestampOid = 1114,
@@ -165,14 +171,212 @@ int startOfDay(qint64 julianDay)
     return day.startOfDay().time().msecsSinceStartOfDay();
 }
 
+// Values in libpq's binary format: the server writes them without formatting text, which is what
+// most of its time per row goes into; for the types below the text it would have written is known
+// exactly, so a value read either way ends the same.
+constexpr qint64 PostgresEpochJulianDay = 2451545; // 2000-01-01, day 0 of dates and timestamps
+constexpr qint64 MicrosPerDay = 86400000000;
+constexpr qint64 FirstPlainJulianDay = 1721426; // 0001-01-01
+constexpr qint64 LastPlainJulianDay = 5373484;  // 9999-12-31
+
+qint64 floorDivide(qint64 value, qint64 by)
+{
+    const qint64 quotient = value / by;
+    return quotient * by > value ? quotient - 1 : quotient;
+}
+
+// A day the ISO text writes as "YYYY-MM-DD": a later year has more digits, an earlier one "BC".
+bool isPlainYear(qint64 julianDay)
+{
+    return julianDay >= FirstPlainJulianDay && julianDay <= LastPlainJulianDay;
+}
+
+void appendNumber(std::string &text, qint64 value, int width)
+{
+    char digitsText[24];
+    const auto end = std::to_chars(digitsText, digitsText + sizeof digitsText, value).ptr;
+    text.append(size_t(std::max<qsizetype>(0, width - (end - digitsText))), '0');
+    text.append(digitsText, end);
+}
+
+// The date part as the ISO style writes it: the year at least four digits, "BC" after the time.
+bool appendIsoDay(std::string &text, qint64 julianDay)
+{
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(julianDay).getDate(&year, &month, &day);
+    // There is no year 0: the year before 1 is 1 BC, as the server counts too.
+    const bool beforeChrist = year < 0;
+    appendNumber(text, beforeChrist ? -year : year, 4);
+    text += '-';
+    appendNumber(text, month, 2);
+    text += '-';
+    appendNumber(text, day, 2);
+    return beforeChrist;
+}
+
+void dateText(qint32 days, std::string &text)
+{
+    text.clear();
+    if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min()) {
+        text = days > 0 ? "infinity" : "-infinity";
+        return;
+    }
+    if (appendIsoDay(text, days + PostgresEpochJulianDay))
+        text += " BC";
+}
+
+void timestampText(qint64 micros, std::string &text)
+{
+    text.clear();
+    if (micros == std::numeric_limits<qint64>::max() ||
+        micros == std::numeric_limits<qint64>::min()) {
+        text = micros > 0 ? "infinity" : "-infinity";
+        return;
+    }
+    const qint64 days = floorDivide(micros, MicrosPerDay);
+    qint64 ofDay = micros - days * MicrosPerDay;
+    const bool beforeChrist = appendIsoDay(text, days + PostgresEpochJulianDay);
+    const qint64 fraction = ofDay % 1000000;
+    ofDay /= 1000000;
+    text += ' ';
+    appendNumber(text, ofDay / 3600, 2);
+    text += ':';
+    appendNumber(text, ofDay / 60 % 60, 2);
+    text += ':';
+    appendNumber(text, ofDay % 60, 2);
+    if (fraction != 0) {
+        // Six digits with their trailing zeros left out.
+        std::string digitsText;
+        appendNumber(digitsText, fraction, 6);
+        digitsText.erase(digitsText.find_last_not_of('0') + 1);
+        text += '.';
+        text += digitsText;
+    }
+    if (beforeChrist)
+        text += " BC";
+}
+
+// A numeric's value as a double without its text, where that is exactly the double its text
+// reads as: digits that a double holds exactly and a power of ten that it holds exactly, so that
+// the one correctly rounded multiplication or division rounds as reading the text does.
+bool exactNumericDouble(const char *value, int size, double &real)
+{
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr quint64 ExactLimit = 1000000000000000; // 10^15
+    if (size < 8)
+        return false;
+    const int count = qFromBigEndian<qint16>(value);
+    const int weight = qFromBigEndian<qint16>(value + 2);
+    const quint16 sign = qFromBigEndian<quint16>(value + 4);
+    if ((sign != 0 && sign != 0x4000) || count < 0 || size < 8 + 2 * count)
+        return false;
+    quint64 digitsValue = 0;
+    for (int index = 0; index < count; ++index) {
+        if (digitsValue >= ExactLimit / 10000)
+            return false;
+        digitsValue = digitsValue * 10000 + quint16(qFromBigEndian<qint16>(value + 8 + 2 * index));
+    }
+    const int exponent = 4 * (weight - count + 1);
+    if (exponent < -22 || exponent > 22)
+        return false;
+    double magnitude = double(digitsValue);
+    if (exponent >= 0)
+        magnitude *= PowersOfTen[exponent];
+    else
+        magnitude /= PowersOfTen[-exponent];
+    real = sign == 0x4000 ? -magnitude : magnitude;
+    return true;
+}
+
+// A numeric's text as the server writes it: its base-10000 digits with the weight of the first,
+// and as many decimals as its scale.
+void numericText(const char *value, int size, std::string &text)
+{
+    enum : quint16
+    {
+        Negative = 0x4000,
+        NotANumber = 0xC000,
+        PlusInfinity = 0xD000,
+        MinusInfinity = 0xF000
+    };
+    text.clear();
+    if (size < 8)
+        return;
+    const int count = qFromBigEndian<qint16>(value);
+    const int weight = qFromBigEndian<qint16>(value + 2);
+    const quint16 sign = qFromBigEndian<quint16>(value + 4);
+    const int scale = qFromBigEndian<quint16>(value + 6);
+    if (sign == NotANumber || sign == PlusInfinity || sign == MinusInfinity) {
+        text = sign == NotANumber ? "NaN" : sign == PlusInfinity ? "Infinity" : "-Infinity";
+        return;
+    }
+    const auto digitAt = [&](int index) {
+        return index >= 0 && index < count && 8 + 2 * index + 1 < size
+                   ? int(qFromBigEndian<qint16>(value + 8 + 2 * index))
+                   : 0;
+    };
+    if (sign == Negative)
+        text += '-';
+    int index = 0;
+    if (weight < 0) {
+        index = weight + 1;
+        text += '0';
+    } else {
+        for (; index <= weight; ++index) {
+            if (index == 0)
+                appendNumber(text, digitAt(index), 1);
+            else
+                appendNumber(text, digitAt(index), 4);
+        }
+    }
+    if (scale > 0) {
+        text += '.';
+        const size_t end = text.size() + size_t(scale);
+        for (int written = 0; written < scale; written += 4, ++index)
+            appendNumber(text, digitAt(index), 4);
+        text.resize(end);
+    }
+}
+
 } // namespace
+
+bool ColumnCopy::readsBinary() const
+{
+    switch (m_type) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case NumericOid:
+    case DateOid:
+    case TimestampOid:
+    case TextOid:
+    case VarcharOid:
+    case BpcharOid:
+    case NameOid:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ColumnCopy::isMomentStorage() const
+{
+    return m_values.storage() == forms::ColumnStorage::Moment ||
+           m_values.storage() == forms::ColumnStorage::Day;
+}
 
 int DayStarts::of(qint64 julianDay)
 {
+    Recent &recent = m_recent[size_t(julianDay) % RecentCount];
+    if (recent.julianDay == julianDay)
+        return recent.start;
     auto found = m_starts.constFind(julianDay);
     if (found == m_starts.cend())
         found = m_starts.insert(julianDay, startOfDay(julianDay));
-    return found.value();
+    recent = {julianDay, found.value()};
+    return recent.start;
 }
 
 ColumnCopy::ColumnCopy(const PGresult *described, int column)
@@ -198,8 +402,91 @@ void ColumnCopy::append(const PGresult *result, int row)
         m_values.appendNull();
         return;
     }
-    const char *text = PQgetvalue(result, row, m_column);
+    const char *value = PQgetvalue(result, row, m_column);
     const int size = PQgetlength(result, row, m_column);
+    if (m_binary)
+        appendBinary(value, size);
+    else
+        appendText(value, size);
+}
+
+void ColumnCopy::appendBinary(const char *value, int size)
+{
+    switch (m_type) {
+    case Int2Oid:
+        appendWhole(qFromBigEndian<qint16>(value));
+        return;
+    case Int4Oid:
+        appendWhole(qFromBigEndian<qint32>(value));
+        return;
+    case Int8Oid:
+        appendWhole(qFromBigEndian<qint64>(value));
+        return;
+    case NumericOid: {
+        double real = 0;
+        if (exactNumericDouble(value, size, real) && appendDecimal(real))
+            return;
+        numericText(value, size, m_serverText);
+        break;
+    }
+    case DateOid: {
+        const qint64 julianDay = qint64(qFromBigEndian<qint32>(value)) + PostgresEpochJulianDay;
+        if (isMomentStorage() && isPlainYear(julianDay)) {
+            m_values.appendMoment(julianDay, m_dayStarts.of(julianDay));
+            return;
+        }
+        dateText(qFromBigEndian<qint32>(value), m_serverText);
+        break;
+    }
+    case TimestampOid: {
+        const qint64 micros = qFromBigEndian<qint64>(value);
+        const qint64 days = floorDivide(micros, MicrosPerDay);
+        const qint64 julianDay = days + PostgresEpochJulianDay;
+        if (isMomentStorage() && micros != std::numeric_limits<qint64>::min() &&
+            micros != std::numeric_limits<qint64>::max() && isPlainYear(julianDay)) {
+            // The text's fraction is cut to the millisecond, never rounded.
+            m_values.appendMoment(julianDay, int((micros - days * MicrosPerDay) / 1000));
+            return;
+        }
+        timestampText(micros, m_serverText);
+        break;
+    }
+    default:
+        // Texts: their binary form is their text.
+        appendText(value, size);
+        return;
+    }
+    appendText(m_serverText.data(), int(m_serverText.size()));
+}
+
+bool ColumnCopy::appendDecimal(double real)
+{
+    switch (m_values.storage()) {
+    case forms::ColumnStorage::Real:
+        m_values.appendReal(real);
+        return true;
+    case forms::ColumnStorage::Integer:
+        // Whole decimals the mapping makes integers round half away from zero.
+        m_values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ColumnCopy::appendWhole(qint64 whole)
+{
+    if (m_values.storage() == forms::ColumnStorage::Integer && !m_fromDecimal) {
+        m_values.appendInteger(whole);
+        return;
+    }
+    char digitsText[24];
+    const auto end = std::to_chars(digitsText, digitsText + sizeof digitsText, whole).ptr;
+    appendText(digitsText, int(end - digitsText));
+}
+
+void ColumnCopy::appendText(const char *text, int size)
+{
     switch (m_values.storage()) {
     case forms::ColumnStorage::Text:
         m_values.appendUtf8(text, size);
@@ -211,19 +498,14 @@ void ColumnCopy::append(const PGresult *result, int row)
             m_values.appendInteger(integer);
             return;
         }
-        if (m_fromDecimal && parseReal(text, size, real)) {
-            // Whole decimals the mapping makes integers round half away from zero.
-            m_values.appendInteger(qint64(real < 0 ? real - 0.5 : real + 0.5));
+        if (m_fromDecimal && parseReal(text, size, real) && appendDecimal(real))
             return;
-        }
         break;
     }
     case forms::ColumnStorage::Real: {
         double real = 0;
-        if (parseReal(text, size, real)) {
-            m_values.appendReal(real);
+        if (parseReal(text, size, real) && appendDecimal(real))
             return;
-        }
         break;
     }
     case forms::ColumnStorage::Moment:

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace lookup {
@@ -18,6 +19,9 @@ namespace lookup {
 namespace {
 
 using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
+
+constexpr int TextFormat = 0;
+constexpr int BinaryFormat = 1;
 
 // The statement with the search condition's ":Valor" as libpq's "$1". The parameter is the last
 // one of the line after the WHERE marker: a column name before it may hold the same text.
@@ -62,13 +66,16 @@ public:
             bound = value->toString().toUtf8();
             parameter = bound.constData();
         }
+        std::vector<ColumnCopy> columns = describedColumns(text, value.has_value());
+        const bool binary = readsBinary(columns);
+        for (ColumnCopy &column : columns)
+            column.setBinary(binary);
         // Row by row, so that each row is copied while the server still sends the next ones.
-        if (!PQsendQueryParams(m_connection, text.constData(), value ? 1 : 0, nullptr, &parameter,
-                               nullptr, nullptr, 0))
+        if (!PQsendQueryPrepared(m_connection, "", value ? 1 : 0, &parameter, nullptr, nullptr,
+                                 binary ? BinaryFormat : TextFormat))
             failLookup(errorText(m_connection, nullptr));
         PQsetSingleRowMode(m_connection);
-        std::vector<ColumnCopy> columns;
-        bool described = false;
+        bool received = false;
         QString error;
         // Every result is taken, a failure's too, so the connection is idle again afterwards.
         while (PGresult *next = PQgetResult(m_connection)) {
@@ -79,17 +86,13 @@ public:
                     error = errorText(m_connection, next);
                 continue;
             }
-            if (!described) {
-                described = true;
-                for (int column = 0; column < PQnfields(next); ++column)
-                    columns.emplace_back(next, column);
-            }
+            received = true;
             for (int row = 0; row < PQntuples(next) && error.isEmpty(); ++row) {
                 for (ColumnCopy &column : columns)
                     column.append(next, row);
             }
         }
-        if (!error.isEmpty() || !described)
+        if (!error.isEmpty() || !received)
             failLookup(error.isEmpty() ? errorText(m_connection, nullptr) : error);
         split.queryNs = clock.nsecsElapsed();
         clock.restart();
@@ -106,6 +109,34 @@ public:
     }
 
 private:
+    // The statement parsed by the server as the unnamed one, and its columns as it describes
+    // them, so that the rows can be asked for in the format their types read fastest.
+    std::vector<ColumnCopy> describedColumns(const QByteArray &text, bool bound)
+    {
+        const Result prepared(PQprepare(m_connection, "", text.constData(), bound ? 1 : 0, nullptr),
+                              PQclear);
+        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            failLookup(errorText(m_connection, prepared.get()));
+        const Result described(PQdescribePrepared(m_connection, ""), PQclear);
+        if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+            failLookup(errorText(m_connection, described.get()));
+        std::vector<ColumnCopy> columns;
+        for (int column = 0; column < PQnfields(described.get()); ++column)
+            columns.emplace_back(described.get(), column);
+        return columns;
+    }
+
+    // Binary only where every column's binary value ends exactly as its text would, and the
+    // session writes dates in the ISO style that the text's way reads.
+    bool readsBinary(const std::vector<ColumnCopy> &columns) const
+    {
+        const char *dateStyle = PQparameterStatus(m_connection, "DateStyle");
+        if (!dateStyle || qstrncmp(dateStyle, "ISO", 3) != 0)
+            return false;
+        return std::all_of(columns.begin(), columns.end(),
+                           [](const ColumnCopy &column) { return column.readsBinary(); });
+    }
+
     PGconn *m_connection;
 };
 

@@ -1,5 +1,6 @@
 #include "forms/MemoryDataSet.h"
 #include "forms/C_Global_Form7.h"
+#include "forms/MemoryDataSetColumn.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -69,6 +70,8 @@ private slots:
     void shownValue();
     void valueThatDoesNotFitIsKept_data();
     void valueThatDoesNotFitIsKept();
+    void largeColumnKeepsItsValues_data();
+    void largeColumnKeepsItsValues();
 };
 
 void MemoryDataSetTest::fillCopiesEveryRow()
@@ -332,6 +335,56 @@ void MemoryDataSetTest::valueThatDoesNotFitIsKept()
         QCOMPARE(value.metaType(), readBack.metaType());
         QCOMPARE(value, readBack);
     }
+}
+
+void MemoryDataSetTest::largeColumnKeepsItsValues_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("reserved");
+    // Small blocks stay malloc's; from 256 KiB a block is pages of its own, which grow, shrink
+    // and go back to a small block without the values moving.
+    QTest::newRow("small") << 100 << 0;
+    QTest::newRow("growing past the large block size") << 70000 << 0;
+    QTest::newRow("reserved large, trimmed small") << 1000 << 200000;
+    QTest::newRow("reserved large, trimmed large") << 60000 << 200000;
+}
+
+// Every value of a column read back after it has grown, been trimmed, copied and moved, and after
+// the column has turned into one of QVariants.
+void MemoryDataSetTest::largeColumnKeepsItsValues()
+{
+    QFETCH(int, rows);
+    QFETCH(int, reserved);
+    forms::DataColumn numbers(QMetaType::fromType<qlonglong>());
+    forms::DataColumn texts(QMetaType::fromType<QString>());
+    numbers.reserve(reserved);
+    texts.reserve(reserved, qsizetype(reserved) * 6);
+    for (int row = 0; row < rows; ++row) {
+        numbers.appendInteger(qint64(row) * 3);
+        const QByteArray text = QByteArray::number(row);
+        if (row % 7 == 0)
+            texts.appendNull();
+        else
+            texts.appendUtf8(text.constData(), text.size());
+    }
+    numbers.squeeze();
+    texts.squeeze();
+    // The numbers and a null bit each, at most a page and a word beyond.
+    const qsizetype needed = qsizetype(rows) * 8 + rows / 8;
+    QVERIFY(numbers.heldBytes() >= needed);
+    QVERIFY(numbers.heldBytes() <= needed + 4096 + 8);
+    const forms::DataColumn copied = texts;
+    forms::DataColumn moved = std::move(texts);
+    moved.setValue(1, QVariant(QStringLiteral("outro")));
+    for (int row = 0; row < rows; ++row) {
+        QCOMPARE(numbers.value(row), QVariant(qlonglong(row) * 3));
+        const QVariant expected = row % 7 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(QString::number(row));
+        QCOMPARE(copied.value(row), expected);
+        if (row != 1)
+            QCOMPARE(moved.value(row), expected);
+    }
+    QCOMPARE(moved.value(1), QVariant(QStringLiteral("outro")));
 }
 
 QTEST_MAIN(MemoryDataSetTest)

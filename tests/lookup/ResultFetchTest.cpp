@@ -29,6 +29,26 @@ const QString EveryType = QStringLiteral(
     "CAST(NULL AS date) AS null_d, CAST(NULL AS timestamp) AS null_ts, "
     "CAST(NULL AS boolean) AS null_b");
 
+const QString BinaryTypes = QStringLiteral(
+    "SELECT CAST(-32768 AS smallint) AS i2, CAST(-2147483648 AS integer) AS i4, "
+    "CAST(-9223372036854775808 AS bigint) AS i8, CAST(0 AS numeric) AS n_zero, "
+    "CAST(0.00012 AS numeric) AS n_small, CAST(-0.5 AS numeric(10, 2)) AS n_half, "
+    "CAST(123456789.0001 AS numeric(20, 6)) AS n_scaled, CAST(1e30 AS numeric) AS n_big, "
+    "CAST(10000 AS numeric(8)) AS n_whole, CAST(-2.5 AS numeric(10)) AS n_round, "
+    "CAST(99999999.99 AS numeric(10, 2)) AS n_max, "
+    "DATE '0001-01-01' AS d_first, DATE '9999-12-31' AS d_last, DATE '0044-03-15 BC' AS d_bc, "
+    "DATE '10000-01-01' AS d_far, DATE 'infinity' AS d_inf, DATE '-infinity' AS d_minf, "
+    "DATE '1999-12-31' AS d_before, "
+    "TIMESTAMP '1999-12-31 23:59:59.25' AS ts_before, "
+    "TIMESTAMP '1970-01-01 00:00:00.0004' AS ts_micro, TIMESTAMP '2024-12-08 14:30:05.1' AS "
+    "ts_tenth, "
+    ""
+    ""
+    "'São João' AS t, CAST('abc' AS varchar(10)) AS vc, CAST('ab' AS char(5)) AS c5, "
+    "CAST('nome' AS name) AS nm, CAST(NULL AS numeric) AS null_n, CAST(NULL AS bigint) AS null_i8, "
+    "CAST(NULL AS date) AS null_d, CAST(NULL AS timestamp) AS null_ts, CAST(NULL AS text) AS "
+    "null_t");
+
 } // namespace
 
 // The two ways a lookup reads a PostgreSQL result, the Qt driver's and libpq's, give the same
@@ -76,6 +96,18 @@ private slots:
         QTest::newRow("a null value") << EveryType << QVariant(QMetaType::fromType<QString>());
         QTest::newRow("many rows")
             << QStringLiteral("SELECT codigo, nome, ativo FROM lookup_test.pessoa ORDER BY codigo")
+            << QVariant();
+        // Only types libpq's way reads in binary, with the values whose text is not the plain
+        // "YYYY-MM-DD" or digits: the server's text for them must come out the same.
+        QTest::newRow("binary types at their edges") << BinaryTypes << QVariant();
+        QTest::newRow("binary types, a search") << BinaryTypes << QVariant(QStringLiteral("%ã%"));
+        // Decimals with few and with many digits, whole, negative and beyond 10^22.
+        QTest::newRow("many decimals")
+            << QStringLiteral(
+                   "SELECT i, CAST(i * 1.37 AS numeric(12, 2)) AS a, i / 7.0 AS b, "
+                   "CAST(-i * 12345.6789 AS numeric(20, 4)) AS c, "
+                   "CAST(i AS numeric) ^ 9 AS d, CAST(i * 3 AS numeric(9)) AS e, "
+                   "CAST(i AS numeric) / 1000000 AS f FROM generate_series(1, 3000) AS i")
             << QVariant();
         // Each day comes back several times, in no order; one of them skips its midnight.
         QTest::newRow("days that come back, one without a midnight")
