@@ -10,6 +10,7 @@
 #include "PlantDatabase.h"
 #include "database/U_Global_Library.h"
 #include "forms/MemoryDataSet.h"
+#include "forms/TrivialArray.h"
 #include "lookup/C_PesquisaGlobal7.h"
 #include "lookup/LookupQuery.h"
 #include "lookup/LookupStatement.h"
@@ -40,7 +41,8 @@ namespace {
 qint64 heapInUse()
 {
 #if defined(__GLIBC__)
-    return static_cast<qint64>(mallinfo2().uordblks);
+    // The data set's large columns live in pages of their own, beside malloc's heap.
+    return static_cast<qint64>(mallinfo2().uordblks) + forms::trivialArrayMappedBytes.load();
 #else
     return 0;
 #endif
@@ -319,8 +321,8 @@ int main(int argc, char **argv)
         out << QStringLiteral("  memory held while shown:          %1 MB, %2 bytes per row "
                               "(typed arrays alone %3)\n")
                    .arg(run.last.heldBytes / 1048576.0, 0, 'f', 1)
-                   .arg(bytesPerRow, 0, 'f', 0)
-                   .arg(double(run.last.arrayBytes) / run.last.rows, 0, 'f', 0);
+                   .arg(bytesPerRow, 0, 'f', 1)
+                   .arg(double(run.last.arrayBytes) / run.last.rows, 0, 'f', 1);
         out << QStringLiteral("psql fetching the same rows:        %1 ms\n")
                    .arg(run.psqlPlain, 8, 'f', 1);
         for (qsizetype i = 0; i < measured.size(); ++i) {
@@ -340,7 +342,7 @@ int main(int argc, char **argv)
                    .arg(median(openRatio), 0, 'f', 2)
                    .arg(median(titleRatio), 0, 'f', 2)
                    .arg(median(searchRatio), 0, 'f', 2)
-                   .arg(bytesPerRow, 0, 'f', 0);
+                   .arg(bytesPerRow, 0, 'f', 1);
         Global_Library = nullptr;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "lookup bench: %s\n", e.what());

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,6 +15,12 @@
 #endif
 
 namespace forms {
+
+#if defined(__linux__)
+// The bytes that every TrivialArray holds in pages of its own, which malloc's own figures do not
+// count: what a measure of the heap adds to see the whole of a data set.
+inline std::atomic<qint64> trivialArrayMappedBytes{0};
+#endif
 
 // A growing array of trivially copyable values in one block. A small block comes from malloc and
 // grows through realloc; on Linux a large one is mapped pages of its own that grow and shrink by
@@ -111,7 +118,7 @@ private:
     {
 #if defined(__linux__)
         if (m_mapped) {
-            munmap(m_data, m_capacity * sizeof(T));
+            unmap();
             return;
         }
 #endif
@@ -121,18 +128,30 @@ private:
 #if defined(__linux__)
     static constexpr size_t MappedBytes = 256 * 1024;
 
+    static size_t pageRounded(size_t bytes)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        return (bytes + page - 1) / page * page;
+    }
+
+    void unmap()
+    {
+        const size_t bytes = pageRounded(m_capacity * sizeof(T));
+        munmap(m_data, bytes);
+        trivialArrayMappedBytes -= qint64(bytes);
+    }
+
     // Into mapped pages, or from them back into malloc's block when the array has become small.
     void remap(size_t bytes)
     {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t mappedBytes = (bytes + page - 1) / page * page;
+        const size_t mappedBytes = pageRounded(bytes);
         void *moved = nullptr;
         if (bytes < MappedBytes) {
             moved = std::malloc(bytes);
             if (!moved)
                 throw std::bad_alloc();
             std::memcpy(moved, m_data, m_size * sizeof(T));
-            munmap(m_data, m_capacity * sizeof(T));
+            unmap();
             m_mapped = false;
             m_data = static_cast<T *>(moved);
             m_capacity = bytes / sizeof(T);
@@ -150,6 +169,8 @@ private:
         }
         if (moved == MAP_FAILED)
             throw std::bad_alloc();
+        trivialArrayMappedBytes +=
+            qint64(mappedBytes) - qint64(m_mapped ? pageRounded(m_capacity * sizeof(T)) : 0);
         m_data = static_cast<T *>(moved);
         m_capacity = mappedBytes / sizeof(T);
         m_mapped = true;
