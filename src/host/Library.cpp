@@ -16,7 +16,6 @@
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -116,11 +115,8 @@ void Library::ShowReport(bool modal)
             QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
         if (m_clockWarning)
             m_clockWarning(m_ownerWindow.get(), text);
-        else if (platform::canShowModalBoxes())
-            QMessageBox::warning(m_ownerWindow.get(), QStringLiteral("Aviso"), text,
-                                 QMessageBox::Ok);
         else
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            platform::showWarning(m_ownerWindow.get(), QStringLiteral("Aviso"), text);
         return;
     }
     form->exec();

@@ -10,16 +10,22 @@ namespace platform {
 
 namespace {
 
+// False, after writing the text where a program without a screen reports, when nobody could
+// close a box.
+bool boxCanBeShown(const QString &text)
+{
+    if (canShowModalBoxes())
+        return true;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return false;
+}
+
 void showMessageBox(const QString &text)
 {
-    if (!canShowModalBoxes()) {
-        // Nobody could close the box: the text goes where a program without a screen reports.
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-        return;
-    }
-    QWidget *parent = QApplication::activeWindow();
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    if (boxCanBeShown(text))
+        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                              text);
 }
 
 ErrorPresenter &presenter()
@@ -29,6 +35,12 @@ ErrorPresenter &presenter()
 }
 
 } // namespace
+
+void showWarning(QWidget *parent, const QString &title, const QString &text)
+{
+    if (boxCanBeShown(text))
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
 
 bool canShowModalBoxes()
 {

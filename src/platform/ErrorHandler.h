@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+class QWidget;
+
 namespace platform {
 
 // The text of a caught exception, for a message box, a return code or an exit code.
@@ -16,6 +18,9 @@ bool isSilentAbort(std::exception_ptr error);
 // platforms without a screen (offscreen, minimal), where tests and command-line tools run. A box
 // there would wait for ever.
 bool canShowModalBoxes();
+
+// A warning box; where none can be shown (above), its text goes to standard error instead.
+void showWarning(QWidget *parent, const QString &title, const QString &text);
 
 // The one place where an error that reached the top of a user action is shown: a silent abort is
 // swallowed, anything else appears in a message box (on standard error where no box can be

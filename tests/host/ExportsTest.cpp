@@ -25,10 +25,8 @@ class ExportsTest : public QObject
     // The library settings of the plant's server with a [host] section of these lines.
     QString settingsWithHost(const QByteArray &hostLines)
     {
-        QFile plant(PlantDatabase::serverDirectory() + QStringLiteral("/settings.ini"));
-        if (!plant.open(QIODevice::ReadOnly))
-            qFatal("cannot read the plant's settings");
-        return writeFile("host-settings.ini", plant.readAll() + "\n[host]\n" + hostLines + "\n");
+        return writeHostSettings(dir, PlantDatabase::serverDirectory() + "/settings.ini", hostLines,
+                                 QStringLiteral("host-settings.ini"));
     }
 
     // Runs the stand-in host; like every host without a user, it reads the codes itself unless

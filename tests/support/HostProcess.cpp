@@ -36,11 +36,17 @@ QString writePrivateFile(const QTemporaryDir &dir, const QString &name, const QB
     return path;
 }
 
-QString writeCodesSettings(const QTemporaryDir &dir, const QString &settingsPath,
-                           const QString &name)
+QString writeHostSettings(const QTemporaryDir &dir, const QString &settingsPath,
+                          const QByteArray &hostLines, const QString &name)
 {
     QFile settings(settingsPath);
     if (!settings.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(settingsPath));
-    return writePrivateFile(dir, name, settings.readAll() + "\n[host]\nerrors=codes\n");
+    return writePrivateFile(dir, name, settings.readAll() + "\n[host]\n" + hostLines + "\n");
+}
+
+QString writeCodesSettings(const QTemporaryDir &dir, const QString &settingsPath,
+                           const QString &name)
+{
+    return writeHostSettings(dir, settingsPath, "errors=codes", name);
 }

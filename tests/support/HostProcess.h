@@ -29,6 +29,11 @@ void turnOffLeakCheck(QProcessEnvironment &environment);
 QString writePrivateFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content,
                          QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner);
 
+// A private copy of the library settings file at settingsPath with a [host] section of
+// hostLines; returns the copy's path in dir.
+QString writeHostSettings(const QTemporaryDir &dir, const QString &settingsPath,
+                          const QByteArray &hostLines, const QString &name);
+
 // A private copy of the library settings file at settingsPath that also says the host reads the
 // exports' codes itself ([host] errors=codes), as every host without a user must: a failed call
 // would otherwise wait for someone to close its error box. Returns the copy's path in dir.
