@@ -1,5 +1,6 @@
 #include "reports/reception_monitoring/U_RMonitoramentoDiarioRastreabilidadeV8.h"
 
+#include "controls/RadioPairKeys.h"
 #include "database/ServerUtilities.h"
 #include "database/U_Global_Library.h"
 #include "engine/Devices.h"
@@ -14,7 +15,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -29,67 +29,6 @@ namespace {
 constexpr int labelLeft = 5;
 constexpr int labelWidth = 100;
 constexpr int labelHeight = 13;
-
-// The keys of an exclusive pair of radio buttons as the plant's users know them from their other
-// windows: the pair is one stop in the tab order, at its checked button, so that a Space after Tab
-// changes nothing; the arrow keys move to the pair's other button, round from the last to the
-// first, and check it.
-class RadioPairKeys : public QObject
-{
-public:
-    explicit RadioPairKeys(QButtonGroup *pair) : QObject(pair), m_pair(pair)
-    {
-        for (QAbstractButton *button : pair->buttons())
-            button->installEventFilter(this);
-        connect(pair, &QButtonGroup::buttonToggled, this, [this] { placeTabStop(); });
-        placeTabStop();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
-            return false;
-        int step = 0;
-        switch (key->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-            step = -1;
-            break;
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-            step = 1;
-            break;
-        default:
-            return false;
-        }
-        const QList<QAbstractButton *> buttons = m_pair->buttons();
-        const qsizetype at = buttons.indexOf(static_cast<QAbstractButton *>(watched));
-        if (at < 0)
-            return false;
-        QAbstractButton *next = buttons.at((at + step + buttons.size()) % buttons.size());
-        next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-        if (!next->isChecked())
-            next->click();
-        return true;
-    }
-
-private:
-    void placeTabStop()
-    {
-        const QList<QAbstractButton *> buttons = m_pair->buttons();
-        QAbstractButton *stop = m_pair->checkedButton();
-        if (!stop && !buttons.isEmpty())
-            stop = buttons.first();
-        for (QAbstractButton *button : buttons)
-            button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
-    }
-
-    QButtonGroup *m_pair;
-};
 
 // The memo's text as the user typed it. Qt's plain text of a text document writes every no-break
 // space as a plain space; here only the document's paragraph and line separators become line
@@ -149,7 +88,7 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     auto *gtaGroup = new QButtonGroup(this);
     gtaGroup->addButton(rbGTAFaixa);
     gtaGroup->addButton(RbGTANumeroSerie);
-    new RadioPairKeys(gtaGroup);
+    new controls::RadioPairKeys(gtaGroup);
 
     Label4 = addLabel(QStringLiteral("Label4"), QStringLiteral("Ordenação"), 263);
     pnlOrdem = new QFrame(this);
@@ -164,7 +103,7 @@ TF_RMonitoramentoDiarioRastreabilidadeV8::TF_RMonitoramentoDiarioRastreabilidade
     auto *ordemGroup = new QButtonGroup(pnlOrdem);
     ordemGroup->addButton(rbOrdemLote);
     ordemGroup->addButton(rbOrdemDataChegada);
-    new RadioPairKeys(ordemGroup);
+    new controls::RadioPairKeys(ordemGroup);
 
     setTabOrder(DBLookupComboBoxLinha, cxDateEditDataAbate);
     setTabOrder(cxDateEditDataAbate, mmObservacao);
