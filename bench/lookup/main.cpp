@@ -188,6 +188,9 @@ struct Run
     Round last;
     double firstPaint = 0, title = 0, search = 0, query = 0, copy = 0;
     double psqlPlain = 0, psqlOrdered = 0, psqlSearching = 0;
+
+    // What the first paint took beyond the query and the copy: the model, the window, the paint.
+    double window() const { return firstPaint - query - copy; }
 };
 
 Run measureRun(PlantDatabase &plant, TF_PesquisaGlobal7 &dialog, const QString &sql,
@@ -311,7 +314,7 @@ int main(int argc, char **argv)
         out << QStringLiteral("    typed columns after the last row: %1 ms\n")
                    .arg(run.copy, 8, 'f', 1);
         out << QStringLiteral("    model, window and first paint:  %1 ms\n")
-                   .arg(run.firstPaint - run.query - run.copy, 8, 'f', 1);
+                   .arg(run.window(), 8, 'f', 1);
         out << QStringLiteral("  title click (new order):          %1 ms, psql %2 ms\n")
                    .arg(run.title, 8, 'f', 1)
                    .arg(run.psqlOrdered, 0, 'f', 1);
@@ -333,7 +336,7 @@ int main(int argc, char **argv)
                        .arg(each.firstPaint, 0, 'f', 1)
                        .arg(each.query, 0, 'f', 1)
                        .arg(each.copy, 0, 'f', 1)
-                       .arg(each.firstPaint - each.query - each.copy, 0, 'f', 1)
+                       .arg(each.window(), 0, 'f', 1)
                        .arg(each.psqlPlain, 0, 'f', 1)
                        .arg(openRatio.at(i), 0, 'f', 2);
         }

@@ -196,7 +196,6 @@ void TF_PesquisaGlobal7Report::buildGrid()
     m_columnWidths->setFixedWidth(0, CheckColumnWidth);
     // The first column of data (cxGrid1DBTableView1Column2) is never narrower than 50.
     m_columnWidths->setMinimumWidth(FirstDataColumn, FirstDataColumnMinimumWidth);
-    lookup::keepMinimumWidth(cxGrid1DBTableView1, FirstDataColumn, FirstDataColumnMinimumWidth);
     cxGrid1DBTableView1->installEventFilter(this);
     cxGrid1DBTableView1->viewport()->installEventFilter(this);
 }

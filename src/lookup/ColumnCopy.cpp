@@ -101,13 +101,8 @@ QSqlField qtFieldOf(const PGresult *result, int column)
     return field;
 }
 
-bool parseInteger(const char *text, int size, qint64 &value)
-{
-    const auto [end, error] = std::from_chars(text, text + size, value);
-    return error == std::errc() && end == text + size;
-}
-
-bool parseReal(const char *text, int size, double &value)
+// The whole text as a number of that type (qint64 or double), nothing left over.
+template <typename Number> bool parseNumber(const char *text, int size, Number &value)
 {
     const auto [end, error] = std::from_chars(text, text + size, value);
     return error == std::errc() && end == text + size;
@@ -214,10 +209,16 @@ bool appendIsoDay(std::string &text, qint64 julianDay)
     return beforeChrist;
 }
 
+// The largest and the smallest binary date or timestamp stand for "infinity" and "-infinity".
+template <typename Count> bool isInfinity(Count value)
+{
+    return value == std::numeric_limits<Count>::max() || value == std::numeric_limits<Count>::min();
+}
+
 void dateText(qint32 days, std::string &text)
 {
     text.clear();
-    if (days == std::numeric_limits<qint32>::max() || days == std::numeric_limits<qint32>::min()) {
+    if (isInfinity(days)) {
         text = days > 0 ? "infinity" : "-infinity";
         return;
     }
@@ -228,8 +229,7 @@ void dateText(qint32 days, std::string &text)
 void timestampText(qint64 micros, std::string &text)
 {
     text.clear();
-    if (micros == std::numeric_limits<qint64>::max() ||
-        micros == std::numeric_limits<qint64>::min()) {
+    if (isInfinity(micros)) {
         text = micros > 0 ? "infinity" : "-infinity";
         return;
     }
@@ -256,6 +256,37 @@ void timestampText(qint64 micros, std::string &text)
         text += " BC";
 }
 
+// The sign word of a numeric's binary value.
+enum NumericSign : quint16
+{
+    Positive = 0x0000,
+    Negative = 0x4000,
+    NotANumber = 0xC000,
+    PlusInfinity = 0xD000,
+    MinusInfinity = 0xF000
+};
+
+// The fixed start of a numeric's binary value (at least 8 bytes): how many base-10000 digits
+// follow, the weight of the first, the sign (or NaN, an infinity) and the scale.
+struct NumericHeader
+{
+    int count;
+    int weight;
+    quint16 sign;
+    int scale;
+};
+
+NumericHeader numericHeader(const char *value)
+{
+    return {qFromBigEndian<qint16>(value), qFromBigEndian<qint16>(value + 2),
+            qFromBigEndian<quint16>(value + 4), qFromBigEndian<quint16>(value + 6)};
+}
+
+int numericDigit(const char *value, int index)
+{
+    return qFromBigEndian<qint16>(value + 8 + 2 * index);
+}
+
 // A numeric's value as a double without its text, where that is exactly the double its text
 // reads as: digits that a double holds exactly and a power of ten that it holds exactly, so that
 // the one correctly rounded multiplication or division rounds as reading the text does.
@@ -267,18 +298,17 @@ bool exactNumericDouble(const char *value, int size, double &real)
     constexpr quint64 ExactLimit = 1000000000000000; // 10^15
     if (size < 8)
         return false;
-    const int count = qFromBigEndian<qint16>(value);
-    const int weight = qFromBigEndian<qint16>(value + 2);
-    const quint16 sign = qFromBigEndian<quint16>(value + 4);
-    if ((sign != 0 && sign != 0x4000) || count < 0 || size < 8 + 2 * count)
+    const NumericHeader header = numericHeader(value);
+    if ((header.sign != Positive && header.sign != Negative) || header.count < 0 ||
+        size < 8 + 2 * header.count)
         return false;
     quint64 digitsValue = 0;
-    for (int index = 0; index < count; ++index) {
+    for (int index = 0; index < header.count; ++index) {
         if (digitsValue >= ExactLimit / 10000)
             return false;
-        digitsValue = digitsValue * 10000 + quint16(qFromBigEndian<qint16>(value + 8 + 2 * index));
+        digitsValue = digitsValue * 10000 + quint16(numericDigit(value, index));
     }
-    const int exponent = 4 * (weight - count + 1);
+    const int exponent = 4 * (header.weight - header.count + 1);
     if (exponent < -22 || exponent > 22)
         return false;
     double magnitude = double(digitsValue);
@@ -286,7 +316,7 @@ bool exactNumericDouble(const char *value, int size, double &real)
         magnitude *= PowersOfTen[exponent];
     else
         magnitude /= PowersOfTen[-exponent];
-    real = sign == 0x4000 ? -magnitude : magnitude;
+    real = header.sign == Negative ? -magnitude : magnitude;
     return true;
 }
 
@@ -294,47 +324,39 @@ bool exactNumericDouble(const char *value, int size, double &real)
 // and as many decimals as its scale.
 void numericText(const char *value, int size, std::string &text)
 {
-    enum : quint16
-    {
-        Negative = 0x4000,
-        NotANumber = 0xC000,
-        PlusInfinity = 0xD000,
-        MinusInfinity = 0xF000
-    };
     text.clear();
     if (size < 8)
         return;
-    const int count = qFromBigEndian<qint16>(value);
-    const int weight = qFromBigEndian<qint16>(value + 2);
-    const quint16 sign = qFromBigEndian<quint16>(value + 4);
-    const int scale = qFromBigEndian<quint16>(value + 6);
-    if (sign == NotANumber || sign == PlusInfinity || sign == MinusInfinity) {
-        text = sign == NotANumber ? "NaN" : sign == PlusInfinity ? "Infinity" : "-Infinity";
+    const NumericHeader header = numericHeader(value);
+    if (header.sign == NotANumber || header.sign == PlusInfinity || header.sign == MinusInfinity) {
+        text = header.sign == NotANumber     ? "NaN"
+               : header.sign == PlusInfinity ? "Infinity"
+                                             : "-Infinity";
         return;
     }
     const auto digitAt = [&](int index) {
-        return index >= 0 && index < count && 8 + 2 * index + 1 < size
-                   ? int(qFromBigEndian<qint16>(value + 8 + 2 * index))
+        return index >= 0 && index < header.count && 8 + 2 * index + 1 < size
+                   ? numericDigit(value, index)
                    : 0;
     };
-    if (sign == Negative)
+    if (header.sign == Negative)
         text += '-';
     int index = 0;
-    if (weight < 0) {
-        index = weight + 1;
+    if (header.weight < 0) {
+        index = header.weight + 1;
         text += '0';
     } else {
-        for (; index <= weight; ++index) {
+        for (; index <= header.weight; ++index) {
             if (index == 0)
                 appendNumber(text, digitAt(index), 1);
             else
                 appendNumber(text, digitAt(index), 4);
         }
     }
-    if (scale > 0) {
+    if (header.scale > 0) {
         text += '.';
-        const size_t end = text.size() + size_t(scale);
-        for (int written = 0; written < scale; written += 4, ++index)
+        const size_t end = text.size() + size_t(header.scale);
+        for (int written = 0; written < header.scale; written += 4, ++index)
             appendNumber(text, digitAt(index), 4);
         text.resize(end);
     }
@@ -442,8 +464,7 @@ void ColumnCopy::appendBinary(const char *value, int size)
         const qint64 micros = qFromBigEndian<qint64>(value);
         const qint64 days = floorDivide(micros, MicrosPerDay);
         const qint64 julianDay = days + PostgresEpochJulianDay;
-        if (isMomentStorage() && micros != std::numeric_limits<qint64>::min() &&
-            micros != std::numeric_limits<qint64>::max() && isPlainYear(julianDay)) {
+        if (isMomentStorage() && !isInfinity(micros) && isPlainYear(julianDay)) {
             // The text's fraction is cut to the millisecond, never rounded.
             m_values.appendMoment(julianDay, int((micros - days * MicrosPerDay) / 1000));
             return;
@@ -494,17 +515,17 @@ void ColumnCopy::appendText(const char *text, int size)
     case forms::ColumnStorage::Integer: {
         qint64 integer = 0;
         double real = 0;
-        if (!m_fromDecimal && parseInteger(text, size, integer)) {
+        if (!m_fromDecimal && parseNumber(text, size, integer)) {
             m_values.appendInteger(integer);
             return;
         }
-        if (m_fromDecimal && parseReal(text, size, real) && appendDecimal(real))
+        if (m_fromDecimal && parseNumber(text, size, real) && appendDecimal(real))
             return;
         break;
     }
     case forms::ColumnStorage::Real: {
         double real = 0;
-        if (parseReal(text, size, real) && appendDecimal(real))
+        if (parseNumber(text, size, real) && appendDecimal(real))
             return;
         break;
     }

@@ -1,5 +1,7 @@
 #include "lookup/ColumnWidths.h"
 
+#include "lookup/LookupGrid.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
@@ -21,6 +23,7 @@ void ColumnWidths::setFixedWidth(int column, int width)
 void ColumnWidths::setMinimumWidth(int column, int width)
 {
     m_minimum.insert(column, width);
+    keepMinimumWidth(m_grid, column, width);
 }
 
 int ColumnWidths::contentWidth(int column) const

@@ -20,6 +20,7 @@ public:
     explicit ColumnWidths(QTableView *grid);
 
     void setFixedWidth(int column, int width);
+    // Never narrower than width, whether fitted, shared or dragged narrower by the user.
     void setMinimumWidth(int column, int width);
 
     // Each shown column as wide as its content; automatic sharing ends.

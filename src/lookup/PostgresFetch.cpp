@@ -48,6 +48,20 @@ QString errorText(PGconn *connection, const PGresult *result)
     return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
 }
 
+// The statement parsed by the server as the unnamed one, and its columns as the server describes
+// them. The next unnamed statement replaces it, so nothing is left on the server.
+Result describedUnnamed(PGconn *connection, const QByteArray &text, bool bound)
+{
+    const Result prepared(PQprepare(connection, "", text.constData(), bound ? 1 : 0, nullptr),
+                          PQclear);
+    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+        failLookup(errorText(connection, prepared.get()));
+    Result described(PQdescribePrepared(connection, ""), PQclear);
+    if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+        failLookup(errorText(connection, described.get()));
+    return described;
+}
+
 class PostgresFetch : public ResultFetch
 {
 public:
@@ -109,17 +123,11 @@ public:
     }
 
 private:
-    // The statement parsed by the server as the unnamed one, and its columns as it describes
-    // them, so that the rows can be asked for in the format their types read fastest.
+    // The statement's columns, so that the rows can be asked for in the format their types read
+    // fastest.
     std::vector<ColumnCopy> describedColumns(const QByteArray &text, bool bound)
     {
-        const Result prepared(PQprepare(m_connection, "", text.constData(), bound ? 1 : 0, nullptr),
-                              PQclear);
-        if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            failLookup(errorText(m_connection, prepared.get()));
-        const Result described(PQdescribePrepared(m_connection, ""), PQclear);
-        if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK)
-            failLookup(errorText(m_connection, described.get()));
+        const Result described = describedUnnamed(m_connection, text, bound);
         std::vector<ColumnCopy> columns;
         for (int column = 0; column < PQnfields(described.get()); ++column)
             columns.emplace_back(described.get(), column);
@@ -188,15 +196,8 @@ std::optional<QStringList> postgresColumnNames(const QSqlDatabase &database,
         failLookup(errorText(connection, nullptr));
     if (!isIdle(connection))
         return std::nullopt;
-    const QByteArray text = positionalText(lines, bound).toUtf8();
-    // The unnamed statement: the next one replaces it, so nothing is left on the server.
-    const Result prepared(PQprepare(connection, "", text.constData(), bound ? 1 : 0, nullptr),
-                          PQclear);
-    if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-        failLookup(errorText(connection, prepared.get()));
-    const Result described(PQdescribePrepared(connection, ""), PQclear);
-    if (!described || PQresultStatus(described.get()) != PGRES_COMMAND_OK)
-        failLookup(errorText(connection, described.get()));
+    const Result described =
+        describedUnnamed(connection, positionalText(lines, bound).toUtf8(), bound);
     QStringList names;
     for (int column = 0; column < PQnfields(described.get()); ++column)
         names << QString::fromUtf8(PQfname(described.get(), column));
