@@ -4,6 +4,7 @@
 #include "engine/Layout.h"
 #include "engine/Report.h"
 
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -76,6 +77,16 @@ inline std::unique_ptr<Report> smallReport(std::shared_ptr<RowSource> source)
     report->detail.height = 10 * mm;
     place<DataText>(report->detail, 0, 0, 30 * mm, 4 * mm)->field = QStringLiteral("N");
     return report;
+}
+
+// The width a memo needs to hold text on one line in the (regular) family and size of font, and a
+// little room: a memo that wide breaks its lines right after such a text.
+inline Length widthHolding(const Font &font, const QString &text)
+{
+    Resources resources;
+    const QFontMetricsF metrics(
+        resources.font(resources.fontIndex(font.family, font.pointSize, false, false)));
+    return Length(metrics.horizontalAdvance(text) * micrometresPerFontUnit) + 200;
 }
 
 struct Found

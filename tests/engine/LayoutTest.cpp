@@ -329,14 +329,7 @@ void LayoutTest::memoWrapping()
     memo->wrapInsideWords = insideWords;
     memo->keepEmptyLines = keepEmptyLines;
     // Eight characters of the monospaced font, and a little room.
-    {
-        Resources resources;
-        const QFontMetricsF metrics(resources.font(
-            resources.fontIndex(memo->font.family, memo->font.pointSize, false, false)));
-        memo->width =
-            Length(metrics.horizontalAdvance(QStringLiteral("aaaaaaaa")) * micrometresPerFontUnit) +
-            200;
-    }
+    memo->width = widthHolding(memo->font, QStringLiteral("aaaaaaaa"));
     const auto document = Layout::generate(*report);
     QStringList printed = textsOn(*document->pages.front());
     printed.removeAll("HEAD");

@@ -57,12 +57,7 @@ std::shared_ptr<Document> wrappedDocument()
         auto *element = place<Memo>(report->detail, left, 0, 0, 4 * mm);
         element->field = field;
         element->font.family = QStringLiteral("Liberation Mono");
-        Resources resources;
-        const QFontMetricsF metrics(resources.font(
-            resources.fontIndex(element->font.family, element->font.pointSize, false, false)));
-        element->width =
-            Length(metrics.horizontalAdvance(QString(characters, u'a')) * micrometresPerFontUnit) +
-            200;
+        element->width = widthHolding(element->font, QString(characters, u'a'));
         return element;
     };
     memo(QStringLiteral("M"), 0, 14);

@@ -2,7 +2,6 @@
 
 #include "engine/Viewer.h"
 
-#include <QFontMetricsF>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +13,18 @@ using namespace fixture;
 
 namespace {
 
+// A pixel in the colour of the current match's mark, multiplied onto the page.
+bool inCurrentMark(const QColor &c)
+{
+    return c.red() > 230 && c.green() > 120 && c.green() < 180 && c.blue() < 80;
+}
+
+// A pixel in the colour of the other matches' marks.
+bool inOtherMark(const QColor &c)
+{
+    return c.red() > 230 && c.green() > 215 && c.blue() > 80 && c.blue() < 140;
+}
+
 // Pixels of the viewer's page area in the colours of the current match's mark and of the others'.
 std::pair<int, int> markedPixels(Viewer &viewer)
 {
@@ -22,9 +33,9 @@ std::pair<int, int> markedPixels(Viewer &viewer)
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
             const QColor c = shown.pixelColor(x, y);
-            if (c.red() > 230 && c.green() > 120 && c.green() < 180 && c.blue() < 80)
+            if (inCurrentMark(c))
                 ++current;
-            else if (c.red() > 230 && c.green() > 215 && c.blue() > 80 && c.blue() < 140)
+            else if (inOtherMark(c))
                 ++other;
         }
     }
@@ -39,10 +50,8 @@ int currentMarkRuns(Viewer &viewer)
     bool inRun = false;
     for (int y = 0; y < shown.height(); ++y) {
         bool marked = false;
-        for (int x = 0; x < shown.width() && !marked; ++x) {
-            const QColor c = shown.pixelColor(x, y);
-            marked = c.red() > 230 && c.green() > 120 && c.green() < 180 && c.blue() < 80;
-        }
+        for (int x = 0; x < shown.width() && !marked; ++x)
+            marked = inCurrentMark(shown.pixelColor(x, y));
         runs += marked && !inRun;
         inRun = marked;
     }
@@ -431,14 +440,7 @@ void ViewerTest::matchAcrossTheLinesOfATextIsMarkedOnEach()
     auto *memo = place<Memo>(m_report->detail, 0, 0, 0, 4 * mm);
     memo->field = QStringLiteral("M");
     memo->font.family = QStringLiteral("Liberation Mono");
-    {
-        Resources resources;
-        const QFontMetricsF metrics(resources.font(
-            resources.fontIndex(memo->font.family, memo->font.pointSize, false, false)));
-        memo->width = Length(metrics.horizontalAdvance(QStringLiteral("Fazenda Nossa Senhora")) *
-                             micrometresPerFontUnit) +
-                      200;
-    }
+    memo->width = widthHolding(memo->font, QStringLiteral("Fazenda Nossa Senhora"));
     m_viewer->setReport(m_report.get());
     m_viewer->PrintToDevices();
     QTRY_VERIFY(!m_viewer->isGenerating());
