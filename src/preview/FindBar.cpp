@@ -172,16 +172,23 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     // The window's shortcuts win over the box's own keys (Ctrl+Z is no undo here).
-    if (event->type() == QEvent::ShortcutOverride) {
-        const QKeySequence pressed(key->keyCombination());
-        for (const QAction *action : window()->actions()) {
-            if (action->shortcut() == pressed) {
-                event->ignore();
-                return true;
-            }
+    if (yieldToWindowShortcut(*window(), event))
+        return true;
+    return QFrame::eventFilter(watched, event);
+}
+
+bool yieldToWindowShortcut(const QWidget &window, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+    for (const QAction *action : window.actions()) {
+        if (action->shortcut() == pressed) {
+            event->ignore();
+            return true;
         }
     }
-    return QFrame::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace preview

@@ -13,6 +13,10 @@ class Viewer;
 
 namespace preview {
 
+// Whether a key typed in one of the window's boxes is one of the window's own shortcuts (its
+// actions'), which then win over the box's own keys: the box's claim to the key is withdrawn.
+bool yieldToWindowShortcut(const QWidget &window, QEvent *event);
+
 // The preview's find box, in the tool bar beside the zoom group while it is open: the text to
 // find, the previous and the next match, and a caption that says when nothing is found. The
 // viewer finds and marks the matches; the box asks for them and says which one is shown. Enter

@@ -390,15 +390,8 @@ bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
     if (watched != NumEdit1)
         return QDialog::eventFilter(watched, event);
     // The pop-up menu's shortcuts win over the box's own keys (Ctrl+Z is no undo here).
-    if (event->type() == QEvent::ShortcutOverride) {
-        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
-        for (const QAction *action : actions()) {
-            if (action->shortcut() == pressed) {
-                event->ignore();
-                return true;
-            }
-        }
-    }
+    if (preview::yieldToWindowShortcut(*this, event))
+        return true;
     // The page box's keys reach the window first; the box still handles them afterwards.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
